@@ -1,0 +1,76 @@
+#include "gameApp.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "gameState.hpp"
+
+namespace bg {
+namespace fs = std::filesystem;
+
+fs::path defaultAssetsDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path("assets") : exe.parent_path() / "assets";
+}
+
+fs::path defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "baghche";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "baghche";
+  return fs::path(".baghche");
+}
+
+bool GameApp::init(const AppOptions& o, std::string& error) {
+  resetGameState();
+  fs::path assetsDir = o.assetsDir.empty() ? defaultAssetsDir() : o.assetsDir;
+  settings_.set("market", BAGHCHE_MARKET);
+  if (!settings_.loadFile(assetsDir / "settings.toml", error)) return false;
+  dataDir_ = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+  std::error_code ec;
+  fs::create_directories(dataDir_, ec);
+  if (ec) {
+    error = "data folder " + dataDir_.string() + " cannot be made: " + ec.message();
+    return false;
+  }
+  if (!settings_.loadFile(dataDir_ / "settings.toml", error)) return false;
+  for (auto& kv : o.sets)
+    if (!settings_.applyOverride(kv)) {
+      error = "--set takes KEY=VALUE, not \"" + kv + "\"";
+      return false;
+    }
+
+  prefs_ = std::make_unique<PrefStore>(dataDir_ / "prefs.sqlite");
+  prefs_->onWrite = [](const std::string& k, const std::string& v) { trace().emit("pref", k + " " + v); };
+  events_ = std::make_unique<EventQueue>(dataDir_ / "events.sqlite");
+  analytics_ = std::make_unique<Analytics>(events_.get());
+
+  device_.allowedSchemes = settings_.getList("allowedLinkSchemes");
+  if (device_.allowedSchemes.empty()) device_.allowedSchemes = {"https", "http"};
+  device_.timezoneOverride = settings_.get("timezoneName");
+  device_.openLinksForReal = o.window;
+
+  WebLimits limits;
+  limits.connectTimeout = settings_.getNumber("webConnectTimeout", 10);
+  limits.totalTimeout = settings_.getNumber("webTotalTimeout", 20);
+  limits.maxTextBytes = settings_.getInt("webMaxTextBytes", 1 << 20);
+  limits.maxImageBytes = settings_.getInt("webMaxImageBytes", 4 << 20);
+  web_ = o.offline ? makeOfflineWebClient() : makeCurlWebClient(limits);
+
+  if (o.window) audio_ = makeSdlAudioBackend();
+  if (!audio_) audio_ = makeSilentAudioBackend();
+  codec_ = makeSdlImageCodec();
+  assets_ = std::make_unique<Assets>(assetsDir);
+  assets_->setCodec(codec_.get());
+
+  EngineServices services{prefs_.get(), &settings_, web_.get(), audio_.get(), analytics_.get(), &device_};
+  engine_ = std::make_unique<Engine>(*assets_, services);
+  engine_->random().seed(o.seed);
+  engine_->setScreenSize(o.screenWidth, o.screenHeight);
+  engine_->minLoadSeconds = static_cast<float>(settings_.getNumber("loadMinSeconds", 0.4));
+  return true;
+}
+
+bool GameApp::start(std::string& error, const std::string& firstScene) { return engine_->loadSceneNow(firstScene, error); }
+
+}  // namespace bg

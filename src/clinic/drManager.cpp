@@ -1,0 +1,5 @@
+#include "drManager.hpp"
+
+namespace bg {
+BG_REGISTER(drManager)
+}  // namespace bg

@@ -1,0 +1,5 @@
+#include "homeManager.hpp"
+
+namespace bg {
+BG_REGISTER(homeManager)
+}  // namespace bg

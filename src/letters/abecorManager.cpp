@@ -1,0 +1,5 @@
+#include "abecorManager.hpp"
+
+namespace bg {
+BG_REGISTER(abecorManager)
+}  // namespace bg

@@ -1,0 +1,243 @@
+#include "assets.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "backend.hpp"
+#include "trace.hpp"
+
+namespace bg {
+namespace fs = std::filesystem;
+
+namespace {
+bool readFile(const fs::path& p, std::string& out) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+// Parses JSON, naming the file and line of a syntax error.
+std::shared_ptr<nlohmann::json> parseFile(const fs::path& p, std::string& error) {
+  std::string text;
+  if (!readFile(p, text)) {
+    error = p.string() + ": cannot be read";
+    return nullptr;
+  }
+  try {
+    return std::make_shared<nlohmann::json>(nlohmann::json::parse(text));
+  } catch (const nlohmann::json::parse_error& e) {
+    // Turn the byte offset into a line number.
+    size_t line = 1;
+    for (size_t i = 0; i < std::min(text.size(), static_cast<size_t>(e.byte)); ++i) line += text[i] == '\n';
+    error = p.string() + ": line " + std::to_string(line) + ": not valid JSON (" + e.what() + ")";
+    return nullptr;
+  }
+}
+}  // namespace
+
+Assets::Assets(fs::path root) : root_(std::move(root)) {
+  if (!root_.empty()) loadIndexes();
+}
+
+void Assets::loadIndexes() {
+  std::string error;
+  if (fs::exists(root_ / "art" / "index.json")) {
+    if (auto j = parseFile(root_ / "art" / "index.json", error)) {
+      for (auto& [id, v] : j->items()) {
+        if (!v.is_object() || !v.contains("file")) continue;
+        auto s = std::make_shared<Sprite>();
+        s->id = id;
+        s->w = v.value("width", 0);
+        s->h = v.value("height", 0);
+        s->texture = std::make_shared<Texture>();
+        s->texture->id = id;
+        s->texture->width = s->w;
+        s->texture->height = s->h;
+        sprites_[id] = s;
+        spriteFiles_[id] = root_ / "art" / v["file"].get<std::string>();
+      }
+    } else {
+      logError(error);
+    }
+  }
+  if (fs::exists(root_ / "audio" / "index.json")) {
+    if (auto j = parseFile(root_ / "audio" / "index.json", error)) {
+      for (auto& [id, v] : j->items()) {
+        if (!v.is_object() || !v.contains("file")) continue;
+        auto c = std::make_shared<AudioClip>();
+        c->id = id;
+        c->file = root_ / "audio" / v["file"].get<std::string>();
+        c->seconds = v.value("seconds", 0.f);
+        clips_[id] = c;
+      }
+    } else {
+      logError(error);
+    }
+  }
+}
+
+std::shared_ptr<Sprite> Assets::sprite(const std::string& id) {
+  auto it = sprites_.find(id);
+  return it == sprites_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<AudioClip> Assets::clip(const std::string& id) {
+  auto it = clips_.find(id);
+  return it == clips_.end() ? nullptr : it->second;
+}
+
+void Assets::addClip(const std::string& id, float seconds) {
+  auto c = std::make_shared<AudioClip>();
+  c->id = id;
+  c->seconds = seconds;
+  clips_[id] = c;
+}
+
+std::shared_ptr<SceneTemplate> Assets::templ(const std::string& id, std::string& error) {
+  if (auto it = templates_.find(id); it != templates_.end()) return it->second;
+  fs::path p = root_ / "templates" / (id + ".json");
+  if (root_.empty() || !fs::exists(p)) {
+    error = "template \"" + id + "\" does not exist";
+    return nullptr;
+  }
+  auto j = parseFile(p, error);
+  if (!j) return nullptr;
+  auto t = std::make_shared<SceneTemplate>();
+  t->name = id;
+  t->file = p.string();
+  t->json = std::move(*j);
+  templates_[id] = t;
+  return t;
+}
+
+void Assets::addTemplate(const std::string& id, nlohmann::json json) {
+  auto t = std::make_shared<SceneTemplate>();
+  t->name = id;
+  t->file = "template " + id;
+  t->json = std::move(json);
+  templates_[id] = t;
+}
+
+void Assets::addScene(const std::string& name, nlohmann::json json) {
+  std::lock_guard lock(scenesMutex_);
+  memoryScenes_[name] = std::move(json);
+}
+
+fs::path Assets::scenePath(const std::string& name) const { return root_ / "scenes" / (name + ".json"); }
+
+bool Assets::sceneExists(const std::string& name) const {
+  {
+    std::lock_guard lock(scenesMutex_);
+    if (memoryScenes_.count(name)) return true;
+  }
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return false;
+  return !root_.empty() && fs::exists(scenePath(name));
+}
+
+std::shared_ptr<SceneDoc> Assets::readScene(const std::string& name, std::string& error) const {
+  auto doc = std::make_shared<SceneDoc>();
+  doc->name = name;
+  {
+    std::lock_guard lock(scenesMutex_);
+    if (auto it = memoryScenes_.find(name); it != memoryScenes_.end()) {
+      doc->file = "scene " + name;
+      doc->json = it->second;
+      return doc;
+    }
+  }
+  if (!sceneExists(name)) {
+    error = "scene \"" + name + "\" does not exist";
+    return nullptr;
+  }
+  doc->file = scenePath(name).string();
+  auto j = parseFile(scenePath(name), error);
+  if (!j) return nullptr;
+  doc->json = std::move(*j);
+  return doc;
+}
+
+namespace {
+std::vector<std::string> jsonStems(const fs::path& dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return out;
+  for (auto& e : fs::directory_iterator(dir, ec))
+    if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> Assets::sceneNames() const {
+  auto out = root_.empty() ? std::vector<std::string>{} : jsonStems(root_ / "scenes");
+  std::lock_guard lock(scenesMutex_);
+  for (auto& [k, v] : memoryScenes_) out.push_back(k);
+  return out;
+}
+
+std::vector<std::string> Assets::templateNames() const { return root_.empty() ? std::vector<std::string>{} : jsonStems(root_ / "templates"); }
+
+std::shared_ptr<nlohmann::json> Assets::data(const std::string& kind, const std::string& id) {
+  std::string key = kind + "/" + id;
+  if (auto it = data_.find(key); it != data_.end()) return it->second;
+  if (root_.empty() || id.find("..") != std::string::npos) return nullptr;
+  fs::path p = root_ / kind / (id + ".json");
+  if (!fs::exists(p)) return nullptr;
+  std::string error;
+  auto j = parseFile(p, error);
+  if (!j) logError(error);
+  data_[key] = j;
+  return j;
+}
+
+void Assets::addData(const std::string& kind, const std::string& id, nlohmann::json json) {
+  data_[kind + "/" + id] = std::make_shared<nlohmann::json>(std::move(json));
+}
+
+bool Assets::ensurePixels(Sprite& s) {
+  if (!s.texture) return false;
+  if (!s.texture->rgba.empty()) return true;
+  auto it = spriteFiles_.find(s.texture->id);
+  if (it == spriteFiles_.end() || !codec_) return false;
+  std::string bytes, error;
+  if (!readFile(it->second, bytes)) {
+    logError(it->second.string() + ": cannot be read");
+    spriteFiles_.erase(it);
+    return false;
+  }
+  auto t = codec_->decode(bytes, s.texture->id, error);
+  if (!t) {
+    logError(it->second.string() + ": " + error);
+    spriteFiles_.erase(it);
+    return false;
+  }
+  s.texture->width = t->width;
+  s.texture->height = t->height;
+  s.texture->rgba = std::move(t->rgba);
+  ++s.texture->version;
+  if (s.w == 0 || s.h == 0) {
+    s.w = t->width;
+    s.h = t->height;
+  }
+  return true;
+}
+
+std::shared_ptr<Sprite> Assets::solidSprite(const std::string& id, int w, int h, float ppu) {
+  auto s = std::make_shared<Sprite>();
+  s->id = id;
+  s->w = w;
+  s->h = h;
+  s->pixelsPerUnit = ppu;
+  s->texture = std::make_shared<Texture>();
+  s->texture->id = id;
+  s->texture->width = w;
+  s->texture->height = h;
+  s->texture->rgba.assign(static_cast<size_t>(w) * h * 4, 255);
+  return s;
+}
+
+}  // namespace bg

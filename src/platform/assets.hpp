@@ -1,0 +1,77 @@
+#pragma once
+// Assets by id: sprites (art/index.json), audio clips (audio/index.json), templates
+// (templates/<id>.json) and scenes (scenes/<name>.json) under the assets folder. Pixels are
+// decoded on first draw. Tests register assets in code.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "draw_list.hpp"
+
+namespace bg {
+
+class ImageCodec;
+
+struct AudioClip {
+  std::string id;
+  std::filesystem::path file;
+  float seconds = 0;
+};
+
+// A parsed scene or template file.
+struct SceneDoc {
+  std::string name;
+  std::string file;
+  nlohmann::json json;
+};
+// A template is one root object; a copy of it is an instantiate().
+struct SceneTemplate : SceneDoc {};
+
+class Assets {
+ public:
+  explicit Assets(std::filesystem::path root = {});
+  const std::filesystem::path& root() const { return root_; }
+  void setCodec(ImageCodec* codec) { codec_ = codec; }
+
+  // Null when unknown.
+  std::shared_ptr<Sprite> sprite(const std::string& id);
+  std::shared_ptr<AudioClip> clip(const std::string& id);
+  std::shared_ptr<SceneTemplate> templ(const std::string& id, std::string& error);
+  // Reads and parses a scene file (safe to call from a worker thread).
+  std::shared_ptr<SceneDoc> readScene(const std::string& name, std::string& error) const;
+  bool sceneExists(const std::string& name) const;
+  // Other JSON data by kind and id: <root>/<kind>/<id>.json ("anim" clip sets). Null when missing or bad (logged).
+  std::shared_ptr<nlohmann::json> data(const std::string& kind, const std::string& id);
+  void addData(const std::string& kind, const std::string& id, nlohmann::json json);
+  std::vector<std::string> sceneNames() const;
+  std::vector<std::string> templateNames() const;
+  std::filesystem::path scenePath(const std::string& name) const;
+
+  void addSprite(const std::string& id, std::shared_ptr<Sprite> s) { sprites_[id] = std::move(s); }
+  void addClip(const std::string& id, float seconds);
+  void addTemplate(const std::string& id, nlohmann::json json);
+  void addScene(const std::string& name, nlohmann::json json);
+
+  // Makes sure the sprite's texture has its pixels (decodes the PNG the first time).
+  bool ensurePixels(Sprite& s);
+  // A plain white texture of the given size (tests, solid pictures).
+  static std::shared_ptr<Sprite> solidSprite(const std::string& id, int w, int h, float ppu = 100);
+
+ private:
+  void loadIndexes();
+  std::filesystem::path root_;
+  ImageCodec* codec_ = nullptr;
+  std::map<std::string, std::shared_ptr<Sprite>> sprites_;
+  std::map<std::string, std::filesystem::path> spriteFiles_;
+  std::map<std::string, std::shared_ptr<AudioClip>> clips_;
+  std::map<std::string, std::shared_ptr<SceneTemplate>> templates_;
+  std::map<std::string, nlohmann::json> memoryScenes_;
+  std::map<std::string, std::shared_ptr<nlohmann::json>> data_;
+  mutable std::mutex scenesMutex_;
+};
+
+}  // namespace bg

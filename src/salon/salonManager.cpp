@@ -1,0 +1,5 @@
+#include "salonManager.hpp"
+
+namespace bg {
+BG_REGISTER(salonManager)
+}  // namespace bg
