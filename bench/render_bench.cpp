@@ -1,13 +1,13 @@
 // A headless 1280x720 frame of 300 sprites: our renderer against the same SDL draw calls
-// replayed bare. The drawer's calls are recorded once, then both are timed in the same run and
-// the ratio printed, so the cost of building geometry, looking up uploads and keeping the
-// caches shows apart from SDL's own pixel work.
+// replayed bare. The drawer's calls are recorded once, then both are timed frame by frame in
+// the same run; the "ratio" counter is our frame time over the bare one, so the cost of building
+// geometry, looking up uploads and keeping the caches shows apart from SDL's own pixel work.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
@@ -69,7 +69,65 @@ const Scene& scene() {
   return s;
 }
 
-void BM_Renderer(benchmark::State& state) {
+// The bare side: a software renderer of its own, the same pictures uploaded the same way, and
+// the recorded calls.
+class BareReplay {
+ public:
+  BareReplay() {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    {
+      SdlDraw recorder(renderer_);
+      recorder.recording = &calls_;
+      recorder.draw(scene().list);
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer_, &info);
+    const Uint32 format = info.texture_formats[0];
+    for (const auto& t : scene().textures) {
+      SDL_Texture* texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, t->width, t->height);
+      std::vector<unsigned char> converted(t->rgba.size());
+      SDL_ConvertPixels(t->width, t->height, SDL_PIXELFORMAT_RGBA32, t->rgba.data(), t->width * 4, format,
+                        converted.data(), t->width * 4);
+      SDL_UpdateTexture(texture, nullptr, converted.data(), t->width * 4);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+      uploads_[t.get()] = texture;
+    }
+  }
+  ~BareReplay() {
+    for (auto& [t, texture] : uploads_) SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+  }
+
+  void frame() {
+    SDL_SetRenderDrawColor(renderer_, 140, 204, 242, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const DrawCall& call : calls_) {
+      SDL_Texture* texture = call.texture ? uploads_[call.texture] : nullptr;
+      if (call.vertices.empty()) {
+        SDL_SetTextureColorMod(texture, call.color.r, call.color.g, call.color.b);
+        SDL_SetTextureAlphaMod(texture, call.color.a);
+        SDL_RenderCopyExF(renderer_, texture, &call.source, &call.target, 0, nullptr, call.flip);
+      } else {
+        SDL_RenderGeometry(renderer_, texture, call.vertices.data(), static_cast<int>(call.vertices.size()),
+                           nullptr, 0);
+      }
+    }
+    SDL_RenderPresent(renderer_);
+  }
+  size_t calls() const { return calls_.size(); }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::vector<DrawCall> calls_;
+  std::map<const Texture*, SDL_Texture*> uploads_;
+};
+
+void BM_RendererFrame(benchmark::State& state) {
   auto renderer = makeSoftwareRenderer(kWidth, kHeight);
   renderer->draw(scene().list);  // uploads happen once, before timing
   for (auto _ : state) {
@@ -78,70 +136,38 @@ void BM_Renderer(benchmark::State& state) {
   }
 }
 
-void BM_BareSdl(benchmark::State& state) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-  std::vector<GeometryCall> calls;
-  {
-    SdlDraw recorder(renderer);
-    recorder.recording = &calls;
-    recorder.draw(scene().list);
-  }
-  // Uploaded in the renderer's own format, as the drawer does.
-  SDL_RendererInfo info;
-  SDL_GetRendererInfo(renderer, &info);
-  const Uint32 format = info.texture_formats[0];
-  std::map<const Texture*, SDL_Texture*> uploads;
-  for (const auto& t : scene().textures) {
-    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, t->width, t->height);
-    std::vector<unsigned char> converted(t->rgba.size());
-    SDL_ConvertPixels(t->width, t->height, SDL_PIXELFORMAT_RGBA32, t->rgba.data(), t->width * 4, format,
-                      converted.data(), t->width * 4);
-    SDL_UpdateTexture(texture, nullptr, converted.data(), t->width * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    uploads[t.get()] = texture;
-  }
-  const SDL_Color clear{140, 204, 242, 255};
-  for (auto _ : state) {
-    SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    for (const GeometryCall& call : calls)
-      SDL_RenderGeometry(renderer, call.texture ? uploads[call.texture] : nullptr, call.vertices.data(),
-                         static_cast<int>(call.vertices.size()), nullptr, 0);
-    SDL_RenderPresent(renderer);
-  }
-  state.counters["calls"] = static_cast<double>(calls.size());
-  for (auto& [t, texture] : uploads) SDL_DestroyTexture(texture);
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
+void BM_BareSdlFrame(benchmark::State& state) {
+  BareReplay bare;
+  for (auto _ : state) bare.frame();
+  state.counters["calls"] = static_cast<double>(bare.calls());
 }
 
-BENCHMARK(BM_Renderer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSdl)->Unit(benchmark::kMillisecond);
-
-// Prints as usual and keeps each benchmark's time per frame for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+// Both in turn within each iteration, so both see the same machine load.
+void BM_RendererOverBareSdl(benchmark::State& state) {
+  auto renderer = makeSoftwareRenderer(kWidth, kHeight);
+  renderer->draw(scene().list);
+  BareReplay bare;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration ours{}, theirs{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    renderer->draw(scene().list);
+    renderer->present();
+    const auto middle = Clock::now();
+    bare.frame();
+    const auto end = Clock::now();
+    ours += middle - start;
+    theirs += end - middle;
   }
-  std::map<std::string, double> times;
-};
+  const double n = static_cast<double>(state.iterations());
+  state.counters["renderer_ms"] = std::chrono::duration<double, std::milli>(ours).count() / n;
+  state.counters["bare_ms"] = std::chrono::duration<double, std::milli>(theirs).count() / n;
+  state.counters["ratio"] = std::chrono::duration<double>(ours) / std::chrono::duration<double>(theirs);
+}
+
+BENCHMARK(BM_RendererFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSdlFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RendererOverBareSdl)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bg
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bg::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto ours = reporter.times.find("BM_Renderer"), bare = reporter.times.find("BM_BareSdl");
-  if (ours != reporter.times.end() && bare != reporter.times.end() && bare->second > 0)
-    std::printf("renderer / bare SDL frame time: %.3f\n", ours->second / bare->second);
-  benchmark::Shutdown();
-  return 0;
-}

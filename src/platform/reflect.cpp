@@ -11,7 +11,25 @@ OpArg OpArg::fromJson(const Json& j) {
   if (j.is_boolean()) { a.kind = Kind::Bool; a.b = j.get<bool>(); }
   else if (j.is_number_integer()) { a.kind = Kind::Int; a.i = j.get<long long>(); a.f = static_cast<double>(a.i); }
   else if (j.is_number()) { a.kind = Kind::Float; a.f = j.get<double>(); }
-  else if (j.is_string()) { a.kind = Kind::String; a.s = j.get<std::string>(); }
+  else if (j.is_string() && j.get<std::string>().size() > 1 && j.get<std::string>()[0] == '#') {
+    // "#rrggbb" or "#rrggbbaa" is a colour; any other text is a string.
+    LoadContext ctx;
+    try {
+      readColor(j, a.c, ctx);
+      a.kind = Kind::Color;
+    } catch (const LoadError&) {
+      a.kind = Kind::String;
+      a.s = j.get<std::string>();
+    }
+  } else if (j.is_string()) { a.kind = Kind::String; a.s = j.get<std::string>(); }
+  else if (j.is_array()) {
+    LoadContext ctx;
+    try {
+      readColor(j, a.c, ctx);
+      a.kind = Kind::Color;
+    } catch (const LoadError&) {
+    }
+  }
   return a;
 }
 

@@ -26,11 +26,12 @@ using Json = nlohmann::json;
 
 // The argument of a bound operation: none, or one int, float, string or bool.
 struct OpArg {
-  enum class Kind { None, Int, Float, String, Bool } kind = Kind::None;
+  enum class Kind { None, Int, Float, String, Bool, Color } kind = Kind::None;
   long long i = 0;
   double f = 0;
   std::string s;
   bool b = false;
+  Color c;
   static OpArg fromJson(const Json& j);
 };
 
@@ -108,6 +109,10 @@ class Reflect {
   }
   Reflect& op(const char* name, void (C::*fn)(bool)) {
     info_.ops.push_back({name, OpArg::Kind::Bool, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.b); }});
+    return *this;
+  }
+  Reflect& op(const char* name, void (C::*fn)(Color)) {
+    info_.ops.push_back({name, OpArg::Kind::Color, [fn](Component& c, const OpArg& a) { (static_cast<C&>(c).*fn)(a.c); }});
     return *this;
   }
   Reflect& op(const char* name, void (C::*fn)(const std::string&)) {

@@ -14,11 +14,16 @@
 
 namespace bg {
 
-// One SDL_RenderGeometry call as the drawer made it; the benchmark replays a recording with bare
-// SDL calls to see what the drawer itself costs.
-struct GeometryCall {
+// One SDL call as the drawer made it; the benchmark replays a recording with bare SDL calls to
+// see what the drawer itself costs. Upright whole pictures are copies, everything else
+// triangles.
+struct DrawCall {
   const Texture* texture = nullptr;  // nullptr for solid items and text
-  std::vector<SDL_Vertex> vertices;  // triangles, three vertices each
+  std::vector<SDL_Vertex> vertices;  // triangles, three vertices each; empty for a copy
+  SDL_Rect source{};                 // a copy: texture pixels ...
+  SDL_FRect target{};                // ... onto this screen rectangle
+  SDL_Color color{};
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
 };
 
 class SdlDraw {
@@ -35,7 +40,7 @@ class SdlDraw {
   bool readPixels(int& width, int& height, std::vector<unsigned char>& rgba);
   static bool supportsPass(const std::string& name);
 
-  std::vector<GeometryCall>* recording = nullptr;  // when set, every call is appended
+  std::vector<DrawCall>* recording = nullptr;  // when set, every call is appended
 
  private:
   struct TextEntry {
@@ -52,6 +57,8 @@ class SdlDraw {
   void drawSolid(const DrawItem& item);
   void drawText(const DrawItem& item);
   void submit(SDL_Texture* texture, const Texture* source, std::vector<SDL_Vertex>& vertices);
+  void copy(SDL_Texture* texture, const Texture* source, const SDL_Rect& from, const SDL_FRect& to,
+            SDL_Color color, SDL_RendererFlip flip);
   void runPostPasses(const DrawList& list);
   void dropUnusedText();
 

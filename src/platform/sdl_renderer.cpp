@@ -46,6 +46,18 @@ std::vector<SDL_Vertex> fillVertices(const DrawItem& item, SDL_Color color, cons
 
 float length(Vec2 v) { return std::hypot(v.x, v.y); }
 
+// The screen rectangle of an item whose corners make an upright, unmirrored box.
+bool uprightBox(const DrawItem& item, SDL_FRect& box) {
+  const Vec2 *c = item.corners;
+  constexpr float e = 1e-3f;
+  auto same = [](float a, float b) { return std::abs(a - b) < e; };
+  if (!same(c[0].x, c[1].x) || !same(c[2].x, c[3].x) || !same(c[1].y, c[2].y) || !same(c[0].y, c[3].y) ||
+      c[3].x - c[0].x < e || c[0].y - c[1].y < e)
+    return false;
+  box = {c[1].x, c[1].y, c[3].x - c[0].x, c[0].y - c[1].y};
+  return true;
+}
+
 }  // namespace
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer) : renderer_(renderer), alive_(std::make_shared<int>(0)) {
@@ -81,7 +93,7 @@ SDL_Texture* SdlDraw::upload(const Texture& texture) {
                                         texture.width, texture.height);
     if (!cached->texture) return nullptr;
     SDL_SetTextureBlendMode(cached->texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(cached->texture, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(cached->texture, SDL_ScaleModeLinear);
     texture.backendCache = cached;
   }
   std::vector<unsigned char> converted(size_t(texture.width) * texture.height * 4);
@@ -94,8 +106,21 @@ SDL_Texture* SdlDraw::upload(const Texture& texture) {
 
 void SdlDraw::submit(SDL_Texture* texture, const Texture* source, std::vector<SDL_Vertex>& vertices) {
   if (vertices.empty()) return;
+  // Vertex colours tint the triangles; a tint left on the texture by a copy must not add to it.
+  if (texture) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
   SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
   if (recording) recording->push_back({source, vertices});
+}
+
+void SdlDraw::copy(SDL_Texture* texture, const Texture* source, const SDL_Rect& from, const SDL_FRect& to,
+                   SDL_Color color, SDL_RendererFlip flip) {
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  SDL_RenderCopyExF(renderer_, texture, &from, &to, 0, nullptr, flip);
+  if (recording) recording->push_back({source, {}, from, to, color, flip});
 }
 
 void SdlDraw::drawImage(const DrawItem& item) {
@@ -109,6 +134,17 @@ void SdlDraw::drawImage(const DrawItem& item) {
   const float tw = float(texture.width), th = float(texture.height);
   UvRect uv{whole ? 0 : sprite.x / tw, whole ? 0 : sprite.y / th,
             whole ? 1 : (sprite.x + sprite.w) / tw, whole ? 1 : (sprite.y + sprite.h) / th};
+  // SDL's software renderer copies an upright rectangle several times faster than it fills
+  // the same two triangles, and most sprites and UI images are upright and whole.
+  SDL_FRect box;
+  const bool wholeFill = item.fill.method == FillMethod::Simple || item.fill.amount >= 1;
+  if (wholeFill && uprightBox(item, box)) {
+    const SDL_Rect from = whole ? SDL_Rect{0, 0, texture.width, texture.height}
+                                : SDL_Rect{sprite.x, sprite.y, sprite.w, sprite.h};
+    const int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
+    copy(uploaded, &texture, from, box, toSdl(item.color), static_cast<SDL_RendererFlip>(flip));
+    return;
+  }
   if (item.flipX) std::swap(uv.u0, uv.u1);
   if (item.flipY) std::swap(uv.v0, uv.v1);
   std::vector<SDL_Vertex> vertices = fillVertices(item, toSdl(item.color), uv);
@@ -184,12 +220,15 @@ void SdlDraw::drawText(const DrawItem& item) {
   const float blockTop = (boxHeight + entry->blockHeight) / 2;  // vertically centred
   const float left = blockLeft - entry->originX, top = blockTop + entry->originY;
   Vec2 topLeft = origin + ex * left + ey * top;
-  // Upright text lands on whole pixels so the linear filter does not blur it.
-  if (std::abs(ex.y) < 1e-4f && std::abs(ey.x) < 1e-4f && ex.x > 0 && ey.y < 0)
-    topLeft = {std::round(topLeft.x), std::round(topLeft.y)};
+  const SDL_Color color = toSdl(item.color);
+  if (std::abs(ex.y) < 1e-4f && std::abs(ey.x) < 1e-4f && ex.x > 0 && ey.y < 0) {
+    // Upright text lands on whole pixels so it stays sharp, and is a plain copy.
+    const SDL_FRect to{std::round(topLeft.x), std::round(topLeft.y), float(entry->width), float(entry->height)};
+    copy(entry->texture, nullptr, {0, 0, entry->width, entry->height}, to, color, SDL_FLIP_NONE);
+    return;
+  }
   const Vec2 right = ex * float(entry->width), down = ey * -float(entry->height);
   const Vec2 bl = topLeft + down, tl = topLeft, tr = topLeft + right, br = topLeft + right + down;
-  const SDL_Color color = toSdl(item.color);
   std::vector<SDL_Vertex> vertices{
       {{bl.x, bl.y}, color, {0, 1}}, {{tl.x, tl.y}, color, {0, 0}}, {{tr.x, tr.y}, color, {1, 0}},
       {{bl.x, bl.y}, color, {0, 1}}, {{tr.x, tr.y}, color, {1, 0}}, {{br.x, br.y}, color, {1, 1}}};

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "backend.hpp"
+#include "render/render_fixture.hpp"
 
 namespace bg {
 namespace {
@@ -47,7 +47,7 @@ class SdlAudioTest : public ::testing::Test {
   void SetUp() override {
     // The dummy driver consumes sound at real speed with no device, like a headless box with
     // audio set up for it.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    env.set("SDL_AUDIODRIVER", "dummy");
     dir = fs::temp_directory_path() / ("bg-audio-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     clip = dir / "long.wav";
@@ -57,9 +57,9 @@ class SdlAudioTest : public ::testing::Test {
   }
   void TearDown() override {
     audio.reset();
-    unsetenv("SDL_AUDIODRIVER");
     fs::remove_all(dir);
   }
+  test::EnvGuard env;
   fs::path dir, clip;
   std::unique_ptr<AudioBackend> audio;
 };
@@ -96,9 +96,9 @@ TEST_F(SdlAudioTest, ClipThatCannotLoadDoesNotPlay) {
 }
 
 TEST(SdlAudio, NoDeviceMeansNoBackend) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  test::EnvGuard env;
+  env.set("SDL_AUDIODRIVER", "no-such-driver");
   EXPECT_EQ(makeSdlAudioBackend(), nullptr) << "the caller falls back to silent";
-  unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Headless pictures from the software renderer, checked at known pixels.
 #include <cmath>
 
-#include "render_fixture.hpp"
+#include "render/render_fixture.hpp"
 #include "sdl_glitter.hpp"
 
 namespace bg::test {

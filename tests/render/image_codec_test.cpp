@@ -1,9 +1,6 @@
 // Decoding pictures from memory and writing PNG shots.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,17 +51,12 @@ TEST_F(ImageCodecTest, PngWrittenThenDecodedFromMemoryGivesThePixelsBack) {
 }
 
 TEST_F(ImageCodecTest, JpegDecodesToRgba) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_RGBA32);
-  ASSERT_NE(surface, nullptr);
-  SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 40, 40, 255));
-  const fs::path file = dir / "photo.jpg";
-  ASSERT_EQ(IMG_SaveJPG(surface, file.c_str(), 90), 0) << IMG_GetError();
-  SDL_FreeSurface(surface);
-  const auto texture = codec->decode(readFile(file), "photo", error);
+  const auto texture = codec->decode(readFile(fs::path(BAGHCHE_SOURCE_DIR) / "tests/render/fixtures/red_16x8.jpg"),
+                                     "photo", error);
   ASSERT_NE(texture, nullptr) << error;
   EXPECT_EQ(texture->width, 16);
   EXPECT_EQ(texture->height, 8);
-  EXPECT_NEAR(texture->rgba[0], 200, 8);
+  EXPECT_NEAR(texture->rgba[0], 200, 8);  // saved as (200, 40, 40)
   EXPECT_NEAR(texture->rgba[1], 40, 8);
   EXPECT_EQ(texture->rgba[3], 255);
 }

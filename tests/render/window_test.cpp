@@ -4,30 +4,13 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-#include <optional>
-
+#include "render/render_fixture.hpp"
 #include "sdl_window.hpp"
 
 namespace bg {
 namespace {
 
-// Sets environment variables for one test and puts the old values back.
-class EnvGuard {
- public:
-  void set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    if (value) setenv(name, value, 1); else unsetenv(name);
-  }
-  ~EnvGuard() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
-      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1); else unsetenv(it->first.c_str());
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using test::EnvGuard;
 
 TEST(Window, WithoutAWindowSystemOpenFailsNamingHeadlessPlay) {
   EnvGuard env;

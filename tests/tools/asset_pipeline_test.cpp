@@ -20,6 +20,10 @@ using nlohmann::json;
 
 namespace {
 
+// The pipeline's scripts run from the source tree with the node, sox and soxi found on PATH,
+// as the build runs them.
+const std::string pipelineDir = std::string(BAGHCHE_SOURCE_DIR) + "/tools/pipeline";
+
 std::string quoted(const std::string& s)
 {
     std::string out = "'";
@@ -97,7 +101,7 @@ protected:
     RunResult runArt(const std::string& manifestText)
     {
         writeFile(dir / "group.art", manifestText);
-        return runCommand({BG_NODE, std::string(BG_PIPELINE_DIR) + "/art.mjs", "--manifest", (dir / "group.art").string(),
+        return runCommand({"node", pipelineDir + "/art.mjs", "--manifest", (dir / "group.art").string(),
                            "--icons", (dir / "icons.json").string(), "--svg-root", (dir / "svg").string(),
                            "--out", (dir / "out").string(), "--fragment", (dir / "frag" / "group.json").string()});
     }
@@ -191,11 +195,11 @@ TEST_P(ClipStepRejects, NamingFileLineAndCulprit)
 {
     const BadClipList& c = GetParam();
     writeFile(dir / "group.tsv", c.text);
-    std::vector<std::string> args{BG_NODE, std::string(BG_PIPELINE_DIR) + "/" + c.step, "--tsv", (dir / "group.tsv").string(),
+    std::vector<std::string> args{"node", pipelineDir + "/" + c.step, "--tsv", (dir / "group.tsv").string(),
                                   "--out", (dir / "out").string(), "--fragment", (dir / "frag.json").string()};
     if (std::string(c.step) == "sounds.mjs") {
         args.push_back("--recipes");
-        args.push_back(std::string(BG_PIPELINE_DIR) + "/sound_recipes.sh");
+        args.push_back(pipelineDir + "/sound_recipes.sh");
     }
     RunResult r = runCommand(args);
     EXPECT_NE(r.status, 0);
@@ -258,7 +262,7 @@ std::vector<std::string> expectedAudioIds()
     return ids;
 }
 
-const fs::path assetsDir{BG_ASSETS_DIR};
+const fs::path assetsDir{BAGHCHE_ASSETS_DIR};
 
 TEST(BuiltArt, EveryIndexedPictureExistsAtItsSize)
 {
@@ -274,7 +278,7 @@ TEST(BuiltArt, EveryIndexedPictureExistsAtItsSize)
 // Peak and RMS level in dB, read from `sox FILE -n stats`.
 std::pair<double, double> levels(const fs::path& file)
 {
-    RunResult r = runCommand({BG_SOX, file.string(), "-n", "stats"});
+    RunResult r = runCommand({"sox", file.string(), "-n", "stats"});
     std::smatch pk, rms;
     std::regex pkRe(R"(Pk lev dB\s+(-?[\d.]+|-inf))"), rmsRe(R"(RMS lev dB\s+(-?[\d.]+|-inf))");
     if (r.status != 0 || !std::regex_search(r.output, pk, pkRe) || !std::regex_search(r.output, rms, rmsRe)) {
@@ -296,7 +300,7 @@ TEST(BuiltAudio, EveryIndexedClipIsAudibleUnclippedAndAsLongAsIndexed)
         std::string magic = readFile(file).substr(0, 4);
         EXPECT_TRUE(magic == "OggS" || magic == "RIFF") << file << " is neither Ogg nor WAV";
 
-        RunResult len = runCommand({BG_SOXI, "-D", file.string()});
+        RunResult len = runCommand({"soxi", "-D", file.string()});
         EXPECT_NEAR(std::stod(len.output), entry["seconds"].get<double>(), 0.01) << id;
         auto [peak, rms] = levels(file);
         EXPECT_LT(peak, -0.1) << id << " reaches full scale";

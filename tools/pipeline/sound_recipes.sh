@@ -33,10 +33,12 @@ gen() { local f="$1"; shift; sox -n -r "$rate" -c 1 -e floating-point -b 32 "$f"
 mixAll() { local o="$1"; shift; if [ $# -eq 1 ]; then cp "$1" "$o"; else sox -m "$@" "$o"; fi; }
 # Headroom before a reverb, which clips on its own output otherwise.
 room() { sox "$1" "$2" norm -10 reverb "${@:3}"; }
-# Finishes an effect: exact length, a few ms of fade so it never clicks, peak at -3 dB.
+# Finishes an effect: exact length, a few ms of fade so it never clicks, and a peak level (default
+# -3 dB). Pure tones sound much louder than noisy ones at the same peak, so those pass a lower one
+# to sit level with the voices.
 finish() {
   sox "$1" "$work/long.wav" pad 0 "$len"
-  sox "$work/long.wav" -b 16 -e signed-integer "$out" trim 0 "$len" fade q 0.002 "$len" 0.01 norm -3
+  sox "$work/long.wav" -b 16 -e signed-integer "$out" trim 0 "$len" fade q 0.002 "$len" 0.01 norm "${2:--3}"
 }
 
 # A small glassy bell: a sine and a quieter inharmonic partial, dying away quickly.
@@ -58,14 +60,14 @@ noteHz() { # C5, F#4, Bb3 -> Hz (A4 = 440)
 
 pop() { # a bubble: a quick upward sine sweep
   gen "$work/a.wav" synth "$len" sine 320:1100 fade q 0.002 "$len" "$(calc "$len * 0.7")"
-  finish "$work/a.wav"
+  finish "$work/a.wav" -10
 }
 
 click() { # a soft wooden tick for buttons
   gen "$work/a.wav" synth "$len" sine 1900:700 fade q 0.001 "$len" "$(calc "$len * 0.9")"
   gen "$work/b.wav" synth "$len" pluck 1200 fade l 0.001 "$len" "$len" vol 0.5
   mixAll "$work/m.wav" "$work/a.wav" "$work/b.wav"
-  finish "$work/m.wav"
+  finish "$work/m.wav" -6
 }
 
 sparkle() { # a quick rising run of bells, C major
@@ -84,7 +86,7 @@ snap() { # a puzzle piece clicking into place: a short bright tick over a small 
   gen "$work/a.wav" synth 0.05 whitenoise vol 0.5 band 3200 1200 fade q 0.001 0.05 0.045 vol 0.6
   gen "$work/b.wav" synth "$len" sine 260:110 fade q 0.001 "$len" "$(calc "$len * 0.9")"
   mixAll "$work/m.wav" "$work/a.wav" "$work/b.wav"
-  finish "$work/m.wav"
+  finish "$work/m.wav" -8
 }
 
 whoosh() { # air moving past: filtered noise that swells and fades
@@ -103,7 +105,7 @@ splash() { # a splash of water and a few droplets after it
   done
   mixAll "$work/m.wav" "${files[@]}"
   room "$work/m.wav" "$work/r.wav" 30 50 40
-  finish "$work/r.wav"
+  finish "$work/r.wav" -6
 }
 
 squeak() { # a rubber toy: up then down, with a little reed from a triangle wave
@@ -112,7 +114,7 @@ squeak() { # a rubber toy: up then down, with a little reed from a triangle wave
   gen "$work/a.wav" synth "$up" triangle 950:1550 fade q 0.01 "$up" 0
   gen "$work/b.wav" synth "$down" triangle 1550:1150 fade q 0 "$down" "$(calc "$down * 0.6")"
   sox "$work/a.wav" "$work/b.wav" "$work/m.wav" lowpass 4000
-  finish "$work/m.wav"
+  finish "$work/m.wav" -10
 }
 
 cut() { # scissors: snip, snip
