@@ -33,7 +33,8 @@ const Scene& scene() {
     Scene out;
     for (int t = 0; t < 8; ++t) {
       auto texture = std::make_shared<Texture>();
-      texture->id = "t" + std::to_string(t);
+      texture->id = "picture";
+      texture->id += std::to_string(t);
       texture->width = texture->height = 128;
       for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) {
