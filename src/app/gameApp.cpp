@@ -68,6 +68,7 @@ bool GameApp::init(const AppOptions& o, std::string& error) {
   engine_->random().seed(o.seed);
   engine_->setScreenSize(o.screenWidth, o.screenHeight);
   engine_->minLoadSeconds = static_cast<float>(settings_.getNumber("loadMinSeconds", 0.4));
+  engine_->waitForLoads = !o.window;
   return true;
 }
 

@@ -275,6 +275,7 @@ void Engine::setScreenSize(int w, int h) {
 
 void Engine::frame(const InputState& in, float dt) {
   trace().frame = frame_;
+  inFrame_ = true;
   input_ = in;
   if (!simulateMouseWithTouches) {
     // Touch screens only: the desktop mouse is our one pointer, so the switch changes nothing here.
@@ -312,6 +313,7 @@ void Engine::frame(const InputState& in, float dt) {
   endOfFrame();
   time_ += dt;
   ++frame_;
+  inFrame_ = false;
   trace().frame = frame_;
 }
 
@@ -418,7 +420,9 @@ void Engine::invoke(Component* c, const std::string& op, float seconds) {
     logError(std::string(c->typeInfo().name) + " has no operation \"" + op + "\" to call later");
     return;
   }
-  timedCalls_.push_back({c->handle(), op, time_ + std::max(0.f, seconds), frame_, timedSeq_++});
+  // Made inside a frame, the call runs at the earliest in the next one; made between frames, in the coming one.
+  std::uint64_t first = inFrame_ ? frame_ + 1 : frame_;
+  timedCalls_.push_back({c->handle(), op, time_ + std::max(0.f, seconds), first, timedSeq_++});
 }
 
 void Engine::cancelInvoke(Component* c, const std::string& op) {
@@ -432,7 +436,7 @@ void Engine::runTimedAndTasks() {
   // Timed calls due now, in due order; a call made in this frame waits for the next one.
   std::vector<TimedCall> due;
   for (auto it = timedCalls_.begin(); it != timedCalls_.end();) {
-    if (it->madeInFrame < frame_ && it->due <= time_ + kTimeEpsilon) {
+    if (it->firstFrame <= frame_ && it->due <= time_ + kTimeEpsilon) {
       due.push_back(*it);
       it = timedCalls_.erase(it);
     } else {

@@ -155,6 +155,9 @@ class Engine {
   std::vector<std::function<void(const std::string&)>> sceneLoadFailed;
   // Seconds an asynchronous load takes at the least, so its bar is seen.
   float minLoadSeconds = 0.4f;
+  // Headless fixed-step runs: once the bar's time is up, wait for the background read so the
+  // replacement lands on the same frame every run. The window never waits.
+  bool waitForLoads = false;
   // The last load error (for ./x play's exit status).
   std::string lastLoadError;
 
@@ -225,6 +228,7 @@ class Engine {
   int screenW_ = 1920, screenH_ = 1080;
   bool layoutDirty_ = true;
   bool building_ = false;
+  bool inFrame_ = false;
   std::set<GameObject*> buildingRoots_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -248,7 +252,7 @@ class Engine {
     Handle component;
     std::string op;
     double due;
-    std::uint64_t madeInFrame;
+    std::uint64_t firstFrame;
     std::uint64_t seq;
   };
   std::vector<TimedCall> timedCalls_;

@@ -275,6 +275,9 @@ void Engine::updateAsyncLoads() {
   double now = time_ + dt_;
   for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
     AsyncLoad& l = **it;
+    double elapsedSoFar = now - l.startTime_;
+    if (waitForLoads && elapsedSoFar + 1e-9 >= minLoadSeconds && l.prepared_->pending.valid())
+      l.prepared_->pending.wait_for(std::chrono::seconds(5));  // fixed-step runs stay frame-exact
     bool ready = l.prepared_->ready();
     if (ready && !l.prepared_->error.empty()) {
       logError(l.prepared_->error);

@@ -22,6 +22,7 @@ class SdlAudioBackend final : public AudioBackend {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
 
   int play(const std::string& file, bool loop, float volume) override {
@@ -54,7 +55,11 @@ class SdlAudioBackend final : public AudioBackend {
   // A clip that does not load is remembered too, so a missing file is not retried every play.
   Mix_Chunk* load(const std::string& file) {
     if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    // The file is opened and closed here: SDL_mixer 2.6 leaks the stream it is handed when a
+    // file does not decode.
+    SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+    Mix_Chunk* chunk = in ? Mix_LoadWAV_RW(in, 0) : nullptr;
+    if (in) SDL_RWclose(in);
     if (!chunk) SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "cannot load clip %s: %s", file.c_str(), Mix_GetError());
     return chunks_[file] = chunk;
   }

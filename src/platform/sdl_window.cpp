@@ -67,6 +67,9 @@ struct Window::Impl {
     if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // SDL keeps some state of its own (its D-Bus connection) until SDL_Quit; let it go with the
+    // last subsystem.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
 };
 

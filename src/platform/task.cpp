@@ -1,6 +1,7 @@
 #include <spdlog/spdlog.h>
 
 #include <exception>
+#include <map>
 
 #include "engine.hpp"
 #include "task_internal.hpp"
@@ -97,30 +98,74 @@ void NextFrame::await_suspend(std::coroutine_handle<>) const {
   w.frame = e.frameCount() + 1;
 }
 
+namespace {
+// Payloads of awaiters between construction and suspension (see task.hpp).
+template <class T>
+class SlotTable {
+ public:
+  std::uint64_t put(T value) {
+    table_.emplace(++next_, std::move(value));
+    return next_;
+  }
+  T take(std::uint64_t slot) {
+    auto it = table_.find(slot);
+    if (it == table_.end()) return T{};
+    T v = std::move(it->second);
+    table_.erase(it);
+    return v;
+  }
+  const T* peek(std::uint64_t slot) const {
+    auto it = table_.find(slot);
+    return it == table_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::uint64_t next_ = 0;
+  std::map<std::uint64_t, T> table_;
+};
+SlotTable<std::string>& urls() {
+  static SlotTable<std::string> t;
+  return t;
+}
+SlotTable<std::shared_ptr<AsyncLoad>>& loads() {
+  static SlotTable<std::shared_ptr<AsyncLoad>> t;
+  return t;
+}
+}  // namespace
+
+WebRequest::WebRequest(std::string url, WebKind kind) : slot_(urls().put(std::move(url))), kind_(kind) {}
+
 void WebRequest::await_suspend(std::coroutine_handle<>) const {
   Engine& e = Engine::current();
   TaskWait& w = e.currentWait();
   w.kind = TaskWait::Kind::Web;
   w.webDone = false;
+  std::string url = urls().take(slot_);
   trace().emit("request", url);
   TaskWait* target = &w;  // lives in the RunningTask; the request is cancelled before it goes
-  std::string u = url;
-  w.webId = e.web().start(url, kind, [target, u](const WebResult& r) {
+  w.webId = e.web().start(url, kind_, [target, url](const WebResult& r) {
     target->webResult = r;
     target->webDone = true;
     target->webId = 0;
-    trace().emit("response", u + (r.ok ? " ok" : " error " + r.error));
+    trace().emit("response", url + (r.ok ? " ok" : " error " + r.error));
   });
 }
 
 WebResult WebRequest::await_resume() const { return Engine::current().currentWait().webResult; }
 
-bool WaitLoad::await_ready() const noexcept { return !load || load->isDone(); }
+WaitLoad::WaitLoad(std::shared_ptr<AsyncLoad> load) : slot_(loads().put(std::move(load))) {}
+
+bool WaitLoad::await_ready() const noexcept {
+  const auto* l = loads().peek(slot_);
+  bool ready = !l || !*l || (*l)->isDone();
+  if (ready) loads().take(slot_);
+  return ready;
+}
 
 void WaitLoad::await_suspend(std::coroutine_handle<>) const {
   TaskWait& w = Engine::current().currentWait();
   w.kind = TaskWait::Kind::Load;
-  w.load = load;
+  w.load = loads().take(slot_);
 }
 
 }  // namespace bg

@@ -67,18 +67,29 @@ struct NextFrame {
   void await_suspend(std::coroutine_handle<>) const;
   void await_resume() const noexcept {}
 };
-struct WebRequest {
-  std::string url;
-  WebKind kind = WebKind::Text;
+// Awaiters are built with constructors and hold only trivially destructible members: GCC 12
+// destroys the temporaries of a co_await expression twice, so text and shared pointers wait in a
+// side table until the task suspends.
+class WebRequest {
+ public:
+  WebRequest(std::string url, WebKind kind = WebKind::Text);
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<>) const;
   WebResult await_resume() const;
+
+ private:
+  std::uint64_t slot_;
+  WebKind kind_;
 };
-struct WaitLoad {
-  std::shared_ptr<AsyncLoad> load;
+class WaitLoad {
+ public:
+  explicit WaitLoad(std::shared_ptr<AsyncLoad> load);
   bool await_ready() const noexcept;
   void await_suspend(std::coroutine_handle<>) const;
   void await_resume() const noexcept {}
+
+ private:
+  std::uint64_t slot_;
 };
 
 }  // namespace bg

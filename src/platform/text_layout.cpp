@@ -76,11 +76,11 @@ void resolveScripts(Paragraph& p) {
     if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN) s = last;
     p.scripts[i] = last = s;
   }
-  hb_script_t first = HB_SCRIPT_LATIN;
-  for (hb_script_t s : p.scripts)
-    if (s != HB_SCRIPT_INVALID) { first = s; break; }
-  for (auto& s : p.scripts)
-    if (s == HB_SCRIPT_INVALID) s = first; else break;
+  // Leading common characters take the first script that follows them.
+  const auto firstReal = std::find_if(p.scripts.begin(), p.scripts.end(),
+                                      [](hb_script_t s) { return s != HB_SCRIPT_INVALID; });
+  const hb_script_t first = firstReal == p.scripts.end() ? HB_SCRIPT_LATIN : *firstReal;
+  std::fill(p.scripts.begin(), firstReal, first);
 
   p.fonts.resize(n);
   for (int i = 0; i < n; ++i) {
@@ -174,7 +174,7 @@ TextLayout layoutText(const std::string& utf8, float fontPx, float maxWidth, Tex
   TextLayout layout;
   layout.fontPx = fontPx;
   layout.text = decodeUtf8(utf8);
-  if (!(fontPx > 0)) return layout;
+  if (layout.text.empty() || !(fontPx > 0)) return layout;
 
   std::lock_guard lock(fontLock());
   Faces faces;

@@ -88,6 +88,7 @@ class World {
     EngineServices s{&prefs, &settings, &web, audio.get(), &analytics, &device};
     engine_ = std::make_unique<Engine>(assets, s);
     engine_->minLoadSeconds = 0;
+    engine_->waitForLoads = true;
     trace().frame = 0;
     trace().sink = [this](const std::string& line) { lines.push_back(line); };
   }

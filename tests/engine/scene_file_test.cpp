@@ -1,0 +1,79 @@
+// Scene files: a broken file stops its load naming file, place and reason, and leaves the
+// current scene as it was; templates make copies with per-item values.
+#include <gtest/gtest.h>
+
+#include "core/LoadingComponent.hpp"
+#include "probe.hpp"
+#include "support/world.hpp"
+
+namespace bg::test {
+namespace {
+
+struct BadScene {
+  const char* json;
+  const char* place;
+  const char* reason;
+};
+
+class SceneFileTest : public ::testing::TestWithParam<BadScene> {};
+
+TEST_P(SceneFileTest, ABrokenSceneNamesFilePlaceAndReason) {
+  World w;
+  w.loadJson("good", R"({"objects": [{"name": "Keep"}]})");
+  w.assets.addScene("bad", nlohmann::json::parse(GetParam().json));
+  std::string error;
+  EXPECT_FALSE(w->loadSceneNow("bad", error));
+  EXPECT_NE(error.find("scene bad"), std::string::npos) << error;
+  EXPECT_NE(error.find(GetParam().place), std::string::npos) << error;
+  EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+  EXPECT_EQ(w->sceneName(), "good");
+  EXPECT_NE(w->findObject("Keep"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneFileTest,
+    ::testing::Values(
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "objects[0](A)/components[0]", "unknown component type \"Nope\""},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Probe", "lable": "x"}]}]})", "(Probe).lable", "unknown field \"lable\" of Probe"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": 3}]}]})", "(Probe).label", "expected a string"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "missing"}]}]})", "(SpriteRenderer).sprite", "unknown sprite \"missing\""},
+        BadScene{R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Camera", "orthographicSize": "big"}]}]}]})", "objects[0](A)/children[0](B)/components[0](Camera).orthographicSize", "expected a number"},
+        BadScene{R"({"objects": [{"name": "L", "components": [{"type": "LoadingComponent", "loadingCanvas": "Canvas/Gone"}]}]})", "(LoadingComponent).loadingCanvas", "no object at \"Canvas/Gone\""},
+        BadScene{R"({"objects": [{"name": "B", "components": [{"type": "Button", "onClick": [{"target": "B", "component": "Probe", "op": "Pong"}]}]}]})", "(Button).onClick[0]", "Probe has no operation \"Pong\""},
+        BadScene{R"({"objects": [{"template": "nothing"}]})", "objects[0](nothing)", "unknown template \"nothing\""},
+        BadScene{R"({"objects": [{"name": "A", "positon": [1,2,3]}]})", "objects[0](A)", "unknown key \"positon\""},
+        BadScene{R"({"things": []})", "file", "a scene file holds"}));
+
+TEST(SceneFile, TemplateCopiesTakeTheirOwnValuesAndResolveInnerReferences) {
+  World w;
+  w.assets.addTemplate("item", nlohmann::json::parse(R"({"name": "Item", "components": [{"type": "Probe", "label": "default"}],
+      "children": [{"name": "Loader", "components": [{"type": "LoadingComponent", "loadingCanvas": "."}]}]})"));
+  w.loadJson("list", R"({"objects": [
+      {"template": "item", "name": "1", "position": [1, 0, 0], "values": {"Probe.label": "one"}},
+      {"template": "item", "name": "2", "position": [2, 0, 0], "values": {"Probe.label": "two", "Loader:LoadingComponent.enabled": false}}]})");
+  std::vector<std::string> labels;
+  for (Probe* p : w->findAll<Probe>()) labels.push_back(p->label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"one", "two"}));
+  GameObject* second = w->findObject("2");
+  EXPECT_FLOAT_EQ(second->position().x, 2);
+  auto* loader = second->findChild("Loader")->getComponent<LoadingComponent>();
+  EXPECT_EQ(loader->loadingCanvas.get(), second);
+  EXPECT_FALSE(loader->enabled());
+}
+
+TEST(SceneFile, InstantiateNamesTheCopyAndAwakesIt) {
+  World w;
+  probeLog().clear();
+  w.assets.addTemplate("burst", nlohmann::json::parse(R"({"name": "burst", "components": [{"type": "Probe", "label": "Burst"}]})"));
+  std::string error;
+  auto templ = w.assets.templ("burst", error);
+  GameObject* copy = w->instantiate(*templ, {1, 2, 0}, {0, 0, 45});
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name, "burst(Clone)");
+  EXPECT_FLOAT_EQ(copy->position().y, 2);
+  EXPECT_NEAR(copy->eulerAngles().z, 45, 1e-4);
+  EXPECT_EQ(probeLog(), (std::vector<std::string>{"Burst.awake", "Burst.onEnable"}));
+}
+
+}  // namespace
+}  // namespace bg::test
