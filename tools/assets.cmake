@@ -2,7 +2,7 @@
 #   art/<id>.png + art/index.json      from assets/art/*.art (emoji set and our own SVGs)
 #   audio/<id>.ogg + audio/index.json  from assets/voices/*.tsv (espeak-ng) and assets/sounds/*.tsv (sox)
 #   CREDITS.txt                        the emoji set's licence and the voices used
-#   scenes/ templates/ settings.toml   links to the repo's files, so edits show without a rebuild
+#   scenes/ templates/ anim/ skeletons/ settings.toml  links to the repo's files, so edits show without a rebuild
 # Each manifest file is one group with its own build step, so groups are made side by side and a
 # change redraws or re-speaks only its own group. Include from the top-level CMakeLists:
 #   include(tools/assets.cmake)
@@ -134,7 +134,7 @@ add_custom_command(
 
 # --- scenes, templates and settings: linked, so an edited scene is seen by the next run ---
 file(GLOB _bgTopJson CONFIGURE_DEPENDS "${_bgAssetSrc}/*.json")
-foreach(_bgItem scenes templates settings.toml ${_bgTopJson})
+foreach(_bgItem scenes templates anim skeletons settings.toml ${_bgTopJson})
   get_filename_component(_bgName "${_bgItem}" NAME)
   if(NOT IS_SYMLINK "${BAGHCHE_ASSETS_DIR}/${_bgName}")
     file(REMOVE_RECURSE "${BAGHCHE_ASSETS_DIR}/${_bgName}")
@@ -150,5 +150,5 @@ add_custom_target(assets ALL
 install(DIRECTORY "${BAGHCHE_ASSETS_DIR}/art" "${BAGHCHE_ASSETS_DIR}/audio"
         DESTINATION "${BAGHCHE_ASSETS_INSTALL_DIR}" PATTERN "*.tmp*" EXCLUDE)
 install(FILES "${BAGHCHE_ASSETS_DIR}/CREDITS.txt" DESTINATION "${BAGHCHE_ASSETS_INSTALL_DIR}")
-install(DIRECTORY "${_bgAssetSrc}/scenes" "${_bgAssetSrc}/templates" DESTINATION "${BAGHCHE_ASSETS_INSTALL_DIR}" OPTIONAL)
+install(DIRECTORY "${_bgAssetSrc}/scenes" "${_bgAssetSrc}/templates" "${_bgAssetSrc}/anim" "${_bgAssetSrc}/skeletons" DESTINATION "${BAGHCHE_ASSETS_INSTALL_DIR}" OPTIONAL)
 install(FILES "${_bgAssetSrc}/settings.toml" ${_bgTopJson} DESTINATION "${BAGHCHE_ASSETS_INSTALL_DIR}" OPTIONAL)

@@ -40,6 +40,7 @@ bool GameApp::init(const AppOptions& o, std::string& error) {
       return false;
     }
 
+  settings_.set("dataDir", dataDir_.string());  // where the painting kits keep finished pictures
   prefs_ = std::make_unique<PrefStore>(dataDir_ / "prefs.sqlite");
   prefs_->onWrite = [](const std::string& k, const std::string& v) { trace().emit("pref", k + " " + v); };
   events_ = std::make_unique<EventQueue>(dataDir_ / "events.sqlite");

@@ -38,6 +38,11 @@ int runWindow(GameApp& app, bool traceOn) {
     float dt = std::min(std::chrono::duration<float>(now - last).count(), 1.f / 3);
     last = now;
     e.frame(in, dt);
+    if (e.resolutionRequest.pending) {
+      if (e.resolutionRequest.fullScreen != window->isFullscreen()) window->toggleFullscreen();
+      window->setSize(e.resolutionRequest.width, e.resolutionRequest.height);
+      e.resolutionRequest.pending = false;
+    }
     if (e.device().quitRequested()) break;
   }
   e.renderer = nullptr;

@@ -35,6 +35,8 @@ class Renderer {
   virtual bool supportsPass(const std::string& name) const = 0;
   virtual bool supportsSingleChannelTargets() const = 0;
 };
+// Whether the drawing code knows a named pixel pass (asked before any renderer exists).
+bool drawingSupportsPass(const std::string& name);
 // Software surface of the given size (headless play and tests).
 std::unique_ptr<Renderer> makeSoftwareRenderer(int width, int height);
 

@@ -96,6 +96,14 @@ class Engine {
   void setScreenSize(int w, int h);
   bool fullScreen = false;
   int displayWidth = 1920, displayHeight = 1080;
+  // A full-screen resolution asked for by the game; the window applies and clears it.
+  struct ResolutionRequest {
+    int width = 0, height = 0;
+    bool fullScreen = false;
+    bool pending = false;
+  } resolutionRequest;
+  // The device can run camera image effects (the glitter); a scene's effect turns itself off if not.
+  bool imageEffectsSupported = true;
   // Touches generate mouse events unless a scene switches it off (it stays off).
   bool simulateMouseWithTouches = true;
 

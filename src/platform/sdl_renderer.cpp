@@ -351,4 +351,6 @@ std::unique_ptr<Renderer> makeSoftwareRenderer(int width, int height) {
   return std::make_unique<SoftwareRenderer>(surface, renderer);
 }
 
+bool drawingSupportsPass(const std::string& name) { return SdlDraw::supportsPass(name); }
+
 }  // namespace bg
