@@ -20,7 +20,7 @@ std::optional<int> readWholeNumber(const std::string& text);
 // Digits with at most one point and an optional exponent: "1.9", ".5", "2", "1e1". No "inf"/"nan".
 std::optional<float> readDecimal(const std::string& text);
 
-// Field access that remembers why the first bad read failed, so a step can stop with a clear
+// Field access that remembers why the last bad read failed, so a step can stop with a clear
 // log line ("the record has no field 12", "field 11 \"soon\" is not a whole number").
 class RecordReader {
  public:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "animator.hpp"
+#include "reflect.hpp"
 #include "scene_components.hpp"
 #include "task_internal.hpp"
 #include "ui.hpp"
@@ -163,11 +164,12 @@ GameObject* Engine::findObject(const std::string& path) const {
 void Engine::rebuildLists() const {
   if (!structureDirty_) return;
   allComponents_.clear();
-  std::vector<GameObject*> stack;
-  for (auto* list : {&sceneRoots_, &keptRoots_})
-    for (auto it = list->rbegin(); it != list->rend(); ++it) stack.push_back(*it);
-  // Scene roots come first; the reversed push above keeps roots in order with kept ones after.
-  std::vector<GameObject*> ordered;
+  for (auto& [type, list] : byType_) list.clear();
+  colliders_.clear();
+  bodies_.clear();
+  animators_.clear();
+  unstarted_.clear();
+  // Scene roots first, then the kept ones.
   std::vector<GameObject*> work;
   for (auto* r : sceneRoots_) work.push_back(r);
   for (auto* r : keptRoots_) work.push_back(r);
@@ -178,11 +180,26 @@ void Engine::rebuildLists() const {
       st.pop_back();
       if (o->destroyed_) continue;
       for (auto& c : o->components_)
-        if (!c->destroyed_) allComponents_.push_back(c.get());
+        if (!c->destroyed_) {
+          Component* comp = c.get();
+          allComponents_.push_back(comp);
+          byType_[&comp->typeInfo()].push_back(comp);
+          if (auto* col = dynamic_cast<Collider*>(comp)) colliders_.push_back(col);
+          else if (auto* body = dynamic_cast<Rigidbody*>(comp)) bodies_.push_back(body);
+          else if (auto* anim = dynamic_cast<Animator*>(comp)) animators_.push_back(anim);
+          if (!comp->started_) unstarted_.push_back(comp);
+        }
       for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) st.push_back(*it);
     }
   }
   structureDirty_ = false;
+}
+
+const std::vector<Component*>& Engine::ofType(const TypeInfo& type) const {
+  rebuildLists();
+  static const std::vector<Component*> none;
+  auto it = byType_.find(&type);
+  return it == byType_.end() ? none : it->second;
 }
 
 void Engine::forEachLive(const std::function<bool(Component*)>& fn) const {
@@ -319,25 +336,27 @@ void Engine::frame(const InputState& in, float dt) {
 
 void Engine::runStarts() {
   rebuildLists();
-  std::vector<Component*> snapshot = allComponents_;
+  if (unstarted_.empty()) return;
+  std::vector<Component*> snapshot = unstarted_;
   for (Component* c : snapshot) {
     if (!HandleTable::resolve(c->handle()) || c->started_ || !c->isLive()) continue;
     c->started_ = true;
     c->start();
   }
+  std::erase_if(unstarted_, [](Component* c) { return !HandleTable::resolve(c->handle()) || c->started_; });
 }
 
 void Engine::runPhysics() {
   rebuildLists();
-  std::vector<Collider*> colliders;
-  for (Component* c : allComponents_) {
-    if (!c->isLive()) continue;
-    if (auto* body = dynamic_cast<Rigidbody*>(c); body && !body->isKinematic && body->useGravity) {
-      body->velocity.y -= 9.81f * body->gravityScale * dt_;
-      body->gameObject().setPosition(body->gameObject().position() + body->velocity * dt_);
-    }
-    if (auto* col = dynamic_cast<Collider*>(c)) colliders.push_back(col);
+  for (Rigidbody* body : bodies_) {
+    if (!body->isLive() || body->isKinematic || !body->useGravity) continue;
+    body->velocity.y -= 9.81f * body->gravityScale * dt_;
+    body->gameObject().setPosition(body->gameObject().position() + body->velocity * dt_);
   }
+  std::vector<Collider*> colliders;
+  for (Collider* col : colliders_)
+    if (col->isLive()) colliders.push_back(col);
+  if (colliders.empty() && overlaps_.empty()) return;
   // Overlaps that ended (a collider gone, disabled or moved apart) are forgotten.
   overlaps_.erase(std::remove_if(overlaps_.begin(), overlaps_.end(),
                                  [&](const std::pair<Handle, Handle>& p) {
@@ -461,9 +480,8 @@ void Engine::runTimedAndTasks() {
 
 void Engine::runAnimation() {
   rebuildLists();
-  std::vector<Animator*> animators;
-  for (Component* c : allComponents_)
-    if (auto* a = dynamic_cast<Animator*>(c); a && a->isLive()) animators.push_back(a);
+  if (animators_.empty()) return;
+  std::vector<Animator*> animators = animators_;
   for (Animator* a : animators)
     if (HandleTable::resolve(a->handle()) && a->isLive()) a->step(dt_);
 }

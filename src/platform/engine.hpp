@@ -10,6 +10,7 @@
 // at every activation. Loading a scene runs every awake/onEnable of the new scene before any start.
 #include <functional>
 #include <set>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "object.hpp"
 #include "prefs.hpp"
 #include "random.hpp"
+#include "reflect.hpp"
 #include "settings.hpp"
 #include "task.hpp"
 #include "trace.hpp"
@@ -32,6 +34,7 @@ namespace bg {
 
 class Camera;
 class Collider;
+class Rigidbody;
 class Animator;
 class AudioSource;
 struct RunningTask;
@@ -127,6 +130,12 @@ class Engine {
   // The first live component of type T in hierarchy order (scene, then kept objects).
   template <class T>
   T* find() const {
+    if constexpr (requires { T::staticTypeName(); }) {
+      // A component class of its own: look in its list instead of testing every component.
+      for (Component* c : ofType(typeInfoOf<T>()))
+        if (c->isLive()) return static_cast<T*>(c);
+      return nullptr;
+    }
     T* found = nullptr;
     forEachLive([&](Component* c) {
       if (auto* t = dynamic_cast<T*>(c)) { found = t; return false; }
@@ -137,6 +146,11 @@ class Engine {
   template <class T>
   std::vector<T*> findAll() const {
     std::vector<T*> out;
+    if constexpr (requires { T::staticTypeName(); }) {
+      for (Component* c : ofType(typeInfoOf<T>()))
+        if (c->isLive()) out.push_back(static_cast<T*>(c));
+      return out;
+    }
     forEachLive([&](Component* c) {
       if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
       return true;
@@ -205,6 +219,8 @@ class Engine {
 
  private:
   void forEachLive(const std::function<bool(Component*)>& fn) const;
+  // Components whose dynamic type is exactly this class, in hierarchy order.
+  const std::vector<Component*>& ofType(const TypeInfo& type) const;
   void rebuildLists() const;
   void runStarts();
   void runPhysics();
@@ -245,6 +261,11 @@ class Engine {
 
   mutable bool structureDirty_ = true;
   mutable std::vector<Component*> allComponents_;  // hierarchy order
+  mutable std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
+  mutable std::vector<Collider*> colliders_;
+  mutable std::vector<Rigidbody*> bodies_;
+  mutable std::vector<Animator*> animators_;
+  mutable std::vector<Component*> unstarted_;
 
   struct Delayed {
     Handle object;

@@ -1,0 +1,73 @@
+#pragma once
+// Cuts a puzzle picture into six jigsaw pieces with round tabs and blanks. The picture is the
+// animal standing in front of its scenery; each piece is a texture of its own holding its part
+// of that picture with a dark edge, so placed side by side the pieces give the picture back.
+#include <memory>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "platform/reflect.hpp"
+#include "platform/scene_components.hpp"
+
+namespace bg {
+
+// The cut of a width x height picture into 3 x 2 cells, numbered row by row from the top left.
+// Every inner edge carries one round tab, alternating in direction, so every pixel belongs to
+// exactly one piece.
+class JigsawCut {
+ public:
+  static constexpr int kCols = 3, kRows = 2;
+  JigsawCut(int width, int height);
+  int width() const { return w_; }
+  int height() const { return h_; }
+  // The piece a pixel (x, y from the top left) belongs to.
+  int owner(int x, int y) const;
+  // The cell of piece i: left, top, width, height in pixels.
+  void cell(int i, int& x, int& y, int& w, int& h) const;
+  // How far a tab reaches past its cell's edge, in pixels.
+  int margin() const { return margin_; }
+
+ private:
+  bool inTab(int x, int y, float cx, float cy) const;
+  int w_, h_;
+  float radius_, shift_;
+  int margin_;
+};
+
+// RGBA pixels, rows from the top.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+};
+
+// The picture: `backdrop` with `animal` laid over it, the animal's centre at `centre` (pixels
+// from the top left).
+Pixels composePicture(const Sprite& backdrop, const Sprite& animal, Vec2 centre);
+// Piece i of `picture`: its cell plus the margin on every side, transparent outside the piece.
+Pixels cutPiece(const Pixels& picture, const JigsawCut& cut, int i);
+// The faint picture on the board that shows where the pieces go: washed out, with the cut lines.
+Pixels boardHint(const Pixels& picture, const JigsawCut& cut);
+
+// On a puzzle's root: builds the picture when the puzzle is shown and hands the pieces, the
+// board hint and the finished picture their sprites. The i-th child of `pieces` gets cell i;
+// the pieces are dealt to their resting places at random.
+class jigsawCut : public Component {
+  BG_COMPONENT(jigsawCut)
+  std::shared_ptr<Sprite> picture;
+  std::shared_ptr<Sprite> backdrop;
+  // Where the animal stands in the picture, as a fraction of its size from the top left.
+  Vec2 animalAt{0.5f, 0.55f};
+  Ref<GameObject> pieces;
+  Ref<SpriteRenderer> finished;
+  Ref<SpriteRenderer> hint;
+  bool shuffle = true;
+
+  void awake() override;
+  static void reflect(Reflect<jigsawCut>& r) {
+    r.field("picture", &jigsawCut::picture).field("backdrop", &jigsawCut::backdrop).field("animalAt", &jigsawCut::animalAt)
+        .field("pieces", &jigsawCut::pieces).field("finished", &jigsawCut::finished).field("hint", &jigsawCut::hint)
+        .field("shuffle", &jigsawCut::shuffle);
+  }
+};
+
+}  // namespace bg
