@@ -29,9 +29,11 @@ class JigsawCut {
 
  private:
   bool inTab(int x, int y, float cx, float cy) const;
+  int ownerOf(int x, int y) const;
   int w_, h_;
   float radius_, shift_;
   int margin_;
+  std::vector<unsigned char> owners_;  // one entry a pixel, worked out once
 };
 
 // RGBA pixels, rows from the top.

@@ -251,11 +251,10 @@ void AdOverlay::present(const std::string& placement, AdCreative creative, std::
   elapsed_ = 0;
   if (panel) panel->setActive(true);
   if (closeButton) closeButton->setActive(false);
-  if (countdown) countdown->gameObject().setActive(!creative_.rewarded);
-  if (progress) {
-    progress->gameObject().setActive(creative_.rewarded);
-    progress->fillAmount = 0;
-  }
+  if (countdownBox) countdownBox->setActive(!creative_.rewarded);
+  if (countdown) countdown->text = std::to_string(static_cast<int>(std::ceil(closeAfter)));
+  if (progressBox) progressBox->setActive(creative_.rewarded);
+  if (progress) progress->fillAmount = 0;
   showFrame();
 }
 
@@ -280,7 +279,7 @@ void AdOverlay::update() {
   if (left > 0) {
     if (countdown) countdown->text = std::to_string(static_cast<int>(std::ceil(left)));
   } else {
-    if (countdown) countdown->gameObject().setActive(false);
+    if (countdownBox) countdownBox->setActive(false);
     if (closeButton && !closeButton->activeSelf()) closeButton->setActive(true);
   }
 }

@@ -60,8 +60,10 @@ class AdOverlay : public Component {
   Ref<GameObject> panel;     // the full-screen ad, inactive until shown
   Ref<Image> picture;        // the creative's current frame
   Ref<GameObject> closeButton;
-  Ref<Text> countdown;       // seconds until the close control comes (interstitial)
-  Ref<Image> progress;       // how much of a rewarded video has played
+  Ref<GameObject> countdownBox;  // shown with an interstitial until its close control comes
+  Ref<Text> countdown;           // the seconds left until then
+  Ref<GameObject> progressBox;   // shown with a rewarded video
+  Ref<Image> progress;           // how much of it has played
   float closeAfter = 5;
 
   static inline Ref<AdOverlay> current;
@@ -79,7 +81,8 @@ class AdOverlay : public Component {
 
   static void reflect(Reflect<AdOverlay>& r) {
     r.field("panel", &AdOverlay::panel).field("picture", &AdOverlay::picture).field("closeButton", &AdOverlay::closeButton)
-        .field("countdown", &AdOverlay::countdown).field("progress", &AdOverlay::progress).field("closeAfter", &AdOverlay::closeAfter)
+        .field("countdownBox", &AdOverlay::countdownBox).field("countdown", &AdOverlay::countdown)
+        .field("progressBox", &AdOverlay::progressBox).field("progress", &AdOverlay::progress).field("closeAfter", &AdOverlay::closeAfter)
         .op("Close", &AdOverlay::Close);
   }
 
