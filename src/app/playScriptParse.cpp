@@ -8,11 +8,12 @@ namespace bg {
 
 namespace {
 
+// Numbers in scripts stay within a million (frames, seconds, pixels), so counts fit an int.
 bool parseNumber(const std::string& s, double& out) {
   try {
     size_t used = 0;
     out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(out);
+    return used == s.size() && std::isfinite(out) && std::fabs(out) <= 1e6;
   } catch (...) {
     return false;
   }
