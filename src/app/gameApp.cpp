@@ -57,6 +57,15 @@ bool GameApp::init(const AppOptions& o, std::string& error) {
   limits.maxTextBytes = settings_.getInt("webMaxTextBytes", 1 << 20);
   limits.maxImageBytes = settings_.getInt("webMaxImageBytes", 4 << 20);
   web_ = o.offline ? makeOfflineWebClient() : makeCurlWebClient(limits);
+  // With a collector set, a background sender delivers the queued design events.
+  if (std::string url = settings_.get("analyticsUrl"); !url.empty() && !o.offline) {
+    uploader_ = std::make_unique<AnalyticsUploader>();
+    UploaderOptions uo;
+    uo.connectTimeoutSeconds = limits.connectTimeout;
+    uo.totalTimeoutSeconds = limits.totalTimeout;
+    uploader_->start(url, dataDir_ / "events.sqlite", uo);
+    analytics_->queued = [u = uploader_.get()] { u->wake(); };
+  }
 
   if (o.window) audio_ = makeSdlAudioBackend();
   if (!audio_) audio_ = makeSilentAudioBackend();

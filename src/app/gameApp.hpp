@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/analytics.hpp"
+#include "platform/analytics_uploader.hpp"
 #include "platform/backend.hpp"
 #include "platform/device.hpp"
 #include "platform/engine.hpp"
@@ -44,6 +45,7 @@ class GameApp {
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<EventQueue> events_;
   std::unique_ptr<Analytics> analytics_;
+  std::unique_ptr<AnalyticsUploader> uploader_;
   Device device_;
   std::unique_ptr<WebClient> web_;
   std::unique_ptr<AudioBackend> audio_;

@@ -15,13 +15,11 @@ void drManager::start() {
     animalAnims[i]->crossFade(drAnimalHelth[i] == 0 ? "sad" : "happy", 0);
   }
   if (hasMusic) return;
-  if (musicPrefab) {
-    GameObject* copy = engine().instantiate(*musicPrefab, {}, {});
+  if (!musicPrefab) logError("drManager has no music template");
+  if (GameObject* copy = musicPrefab ? engine().instantiate(*musicPrefab, {}, {}) : nullptr) {
     copy->name = "music";
     music = copy;
     hasMusic = true;
-  } else {
-    logError("drManager has no music template");
   }
   if (title) title->play();
 }

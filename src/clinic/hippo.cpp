@@ -21,8 +21,7 @@ void hippoManager::GetWobble() {
 }
 
 void hippoWobble::pointerUp() {
-  if (burstPrefab) {
-    GameObject* b = engine().instantiate(*burstPrefab, position(), {0, 0, 0});
+  if (GameObject* b = burstPrefab ? engine().instantiate(*burstPrefab, position(), {0, 0, 0}) : nullptr) {
     burst = b;
     engine().destroy(b, 1);
   }
@@ -51,7 +50,9 @@ void hippoWobbleSpawner::Spawn() {
     return;
   }
   Random& rnd = engine().random();
+  invoke("Spawn", interval);
   GameObject* copy = engine().instantiate(*wobblePrefab, {0, startY, 0}, {0, 0, 0});
+  if (!copy) return;
   if (auto* zig = copy->getComponent<hippoZigzag>()) {
     zig->pos1 = {0, startY, 0};
     zig->speed = rnd.rangef(minSpeed, maxSpeed);
@@ -59,7 +60,6 @@ void hippoWobbleSpawner::Spawn() {
     zig->t = rnd.rangef(0, 2 * std::numbers::pi_v<float>);
   }
   engine().destroy(copy, lifetime);
-  invoke("Spawn", interval);
 }
 
 }  // namespace bg

@@ -55,7 +55,7 @@ class hippoWobbleSpawner : public Component {
   float interval = 2.5f;
   float startY = -6.5f;
   float minSpeed = 0.6f, maxSpeed = 1.0f;
-  float minAmplitude = 1.5f, maxAmplitude = 6.5f;
+  float minAmplitude = 1.5f, maxAmplitude = 4;
   float lifetime = 30;
 
   void start() override;

@@ -1,7 +1,7 @@
 #pragma once
 // The drawing kit: painting with the finger on a blank page. Each new pointer sample is joined
 // to the last, so a fast stroke stays one unbroken line.
-#include "kits/paintKit.hpp"
+#include "kits/PaintKit.hpp"
 
 namespace bg {
 

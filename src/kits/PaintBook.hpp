@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "kits/paintKit.hpp"
+#include "kits/PaintKit.hpp"
 
 namespace bg {
 

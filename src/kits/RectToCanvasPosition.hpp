@@ -4,7 +4,7 @@
 // rectangle stayed where it was.
 #include <array>
 
-#include "kits/screenCameraController.hpp"
+#include "kits/ScreenCameraController.hpp"
 #include "platform/engine.hpp"
 #include "platform/reflect.hpp"
 #include "platform/ui.hpp"

@@ -1,5 +1,6 @@
 #include "pictureFiles.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 

@@ -48,10 +48,17 @@ float abecorFill::radialDegree(Vec3 pointer, Vec3 start, Vec3 centre) {
   return static_cast<float>(std::acos(std::clamp((ax * bx + ay * by) / n, -1.0, 1.0)) * 57.29578);
 }
 
-void abecorFill::awake() { image_ = gameObject().getComponent<Image>(); }
+void abecorFill::awake() {
+  image_ = gameObject().getComponent<Image>();
+  // The touch area is a child "Hit" when the stroke has one (a margin around a thin stroke),
+  // else the stroke image itself.
+  GameObject* hit = gameObject().findChild("Hit");
+  touchArea_ = hit ? hit->getComponent<Image>() : nullptr;
+  if (!touchArea_) touchArea_ = image_;
+}
 
 void abecorFill::setTouchable(bool on) {
-  if (image_) image_->raycastTarget = on;
+  if (touchArea_) touchArea_->raycastTarget = on;
 }
 
 void abecorFill::OnMouseDown() {
@@ -98,10 +105,14 @@ void abecorFill::OnPointerExit() {
 }
 
 void abecorFill::Done() {
+  if (done) return;  // a stroke completes once, however it is told to
   if (image_) {
     image_->fillAmount = 1;
-    image_->raycastTarget = false;  // no further leave events from a finished stroke
+    // A finished stroke takes no more pointer events, so it sends no further leave events.
+    image_->raycastTarget = false;
   }
+  setTouchable(false);
+  if (auto* trigger = gameObject().getComponent<EventTrigger>()) trigger->setEnabled(false);
   parkHand();
   setHintScale({0, 0, 0});
   done = true;

@@ -1,8 +1,9 @@
 #pragma once
 // One stroke of a letter or digit: a UI image whose fill grows as the finger moves along it,
 // either by distance from the start point (linear) or by angle around a centre (radial). A dot
-// is completed by a touch. The image's own touch area (raycastTarget) stands for the stroke's
-// collider: only the stroke to trace now takes touches.
+// is completed by a touch. The stroke's touch area (a child image "Hit" with a margin around the
+// stroke, or the stroke image itself) stands for its collider: only the stroke to trace now has
+// it switched on.
 #include "platform/engine.hpp"
 #include "platform/reflect.hpp"
 #include "platform/ui.hpp"
@@ -65,6 +66,7 @@ class abecorFill : public Component {
   void parkHand() const;
   void setHintScale(Vec3 s) const;
   Ref<Image> image_;
+  Ref<Image> touchArea_;
 };
 
 // Where the pointer is in the world: the main camera's view of the pointer at depth 0.

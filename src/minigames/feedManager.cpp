@@ -47,7 +47,6 @@ void feedManager::GoHome() { minigames::leaveToHome(engine()); }
 
 void feedDrag::start() {
   remember(gameObject());
-  lerpTarget = startPos;
   dragScale = {1.4f, 1.4f, 1.4f};
   if (!isFood) showRandomWrongFood();
 }

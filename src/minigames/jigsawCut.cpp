@@ -14,7 +14,7 @@ constexpr float kTabRadius = 0.17f, kTabShift = 0.12f;
 // The cut lines drawn on the pieces, in the outline colour of the game's art.
 constexpr unsigned char kEdge[3] = {0x2e, 0x3a, 0x59};
 constexpr float kEdgeStrength = 0.85f;
-constexpr int kEdgeHalfWidth = 2;
+constexpr int kEdgeHalfWidth = 5;
 
 // Where a tab between two cells points: across vertical edges the direction alternates along
 // each row and between rows, across horizontal edges along the row.
@@ -29,6 +29,24 @@ Rgba readPixel(const Sprite& s, int x, int y) {
   const Texture& t = *s.texture;
   size_t i = (static_cast<size_t>(s.y + y) * t.width + static_cast<size_t>(s.x + x)) * 4;
   return {t.rgba[i] / 255.f, t.rgba[i + 1] / 255.f, t.rgba[i + 2] / 255.f, t.rgba[i + 3] / 255.f};
+}
+
+// The sprite at a point in its own pixels (centres at +0.5), blending the four nearest pixels with
+// their colours weighted by alpha so transparent edges do not darken; transparent outside.
+Rgba sampleBilinear(const Sprite& s, float fx, float fy) {
+  float x = fx - 0.5f, y = fy - 0.5f;
+  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  float tx = x - static_cast<float>(x0), ty = y - static_cast<float>(y0);
+  Rgba sum{0, 0, 0, 0};
+  for (int k = 0; k < 4; ++k) {
+    int px = x0 + (k & 1), py = y0 + (k >> 1);
+    if (px < 0 || py < 0 || px >= s.w || py >= s.h) continue;
+    float w = ((k & 1) ? tx : 1 - tx) * ((k >> 1) ? ty : 1 - ty);
+    Rgba c = readPixel(s, px, py);
+    sum = {sum.r + c.r * c.a * w, sum.g + c.g * c.a * w, sum.b + c.b * c.a * w, sum.a + c.a * w};
+  }
+  if (sum.a <= 0) return {0, 0, 0, 0};
+  return {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a};
 }
 
 unsigned char byte(float v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
@@ -73,23 +91,20 @@ int JigsawCut::ownerOf(int x, int y) const {
   return r * kCols + c;
 }
 
-Pixels composePicture(const Sprite& backdrop, const Sprite& animal, Vec2 centre) {
+Pixels composePicture(const Sprite& backdrop, const Sprite& animal, Vec2 centre, float scale) {
   Pixels out;
   out.width = backdrop.w;
   out.height = backdrop.h;
   out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
-  int left = static_cast<int>(std::lround(centre.x - animal.w / 2.f)), top = static_cast<int>(std::lround(centre.y - animal.h / 2.f));
+  float left = centre.x - animal.w * scale / 2, top = centre.y - animal.h * scale / 2;
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
       Rgba d = readPixel(backdrop, x, y);
-      int ax = x - left, ay = y - top;
-      if (ax >= 0 && ay >= 0 && ax < animal.w && ay < animal.h) {
-        Rgba s = readPixel(animal, ax, ay);
-        float a = s.a + d.a * (1 - s.a);
-        if (a > 0) {
-          d = {(s.r * s.a + d.r * d.a * (1 - s.a)) / a, (s.g * s.a + d.g * d.a * (1 - s.a)) / a,
-               (s.b * s.a + d.b * d.a * (1 - s.a)) / a, a};
-        }
+      Rgba s = sampleBilinear(animal, (static_cast<float>(x) + 0.5f - left) / scale, (static_cast<float>(y) + 0.5f - top) / scale);
+      float a = s.a + d.a * (1 - s.a);
+      if (s.a > 0 && a > 0) {
+        d = {(s.r * s.a + d.r * d.a * (1 - s.a)) / a, (s.g * s.a + d.g * d.a * (1 - s.a)) / a,
+             (s.b * s.a + d.b * d.a * (1 - s.a)) / a, a};
       }
       unsigned char* p = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
       p[0] = byte(d.r), p[1] = byte(d.g), p[2] = byte(d.b), p[3] = byte(d.a);
@@ -172,7 +187,7 @@ void jigsawCut::awake() {
     logError(gameObject().path() + ": the puzzle needs a picture and a backdrop with pixels");
     return;
   }
-  Pixels whole = composePicture(*backdrop, *picture, {animalAt.x * backdrop->w, animalAt.y * backdrop->h});
+  Pixels whole = composePicture(*backdrop, *picture, {animalAt.x * backdrop->w, animalAt.y * backdrop->h}, animalScale);
   JigsawCut cut(whole.width, whole.height);
   std::string id = picture->id + "_puzzle";
   if (hint) hint->sprite = spriteOf(boardHint(whole, cut), id + "_hint", {0.5f, 0.5f});

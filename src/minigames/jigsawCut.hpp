@@ -42,9 +42,9 @@ struct Pixels {
   std::vector<unsigned char> rgba;
 };
 
-// The picture: `backdrop` with `animal` laid over it, the animal's centre at `centre` (pixels
-// from the top left).
-Pixels composePicture(const Sprite& backdrop, const Sprite& animal, Vec2 centre);
+// The picture: `backdrop` with `animal` laid over it `scale` times its size, the animal's centre
+// at `centre` (pixels from the top left).
+Pixels composePicture(const Sprite& backdrop, const Sprite& animal, Vec2 centre, float scale = 1);
 // Piece i of `picture`: its cell plus the margin on every side, transparent outside the piece.
 Pixels cutPiece(const Pixels& picture, const JigsawCut& cut, int i);
 // The faint picture on the board that shows where the pieces go: washed out, with the cut lines.
@@ -59,6 +59,8 @@ class jigsawCut : public Component {
   std::shared_ptr<Sprite> backdrop;
   // Where the animal stands in the picture, as a fraction of its size from the top left.
   Vec2 animalAt{0.5f, 0.55f};
+  // The animal is drawn larger than in the other scenes so that most pieces show part of it.
+  float animalScale = 1.4f;
   Ref<GameObject> pieces;
   Ref<SpriteRenderer> finished;
   Ref<SpriteRenderer> hint;
@@ -67,6 +69,7 @@ class jigsawCut : public Component {
   void awake() override;
   static void reflect(Reflect<jigsawCut>& r) {
     r.field("picture", &jigsawCut::picture).field("backdrop", &jigsawCut::backdrop).field("animalAt", &jigsawCut::animalAt)
+        .field("animalScale", &jigsawCut::animalScale)
         .field("pieces", &jigsawCut::pieces).field("finished", &jigsawCut::finished).field("hint", &jigsawCut::hint)
         .field("shuffle", &jigsawCut::shuffle);
   }

@@ -1,5 +1,7 @@
 #include "myAddManager.hpp"
 
+#include <algorithm>
+
 #include "configRecord.hpp"
 #include "onlineUi.hpp"
 
@@ -53,19 +55,39 @@ void myAddManager::awake() {
   }
   Settings& settings = engine().settings();
   // The build's store and the decision file name are settings; the scene's values are defaults.
-  if (settings.has("market")) {
-    const std::string name = settings.get("market");
+  if (const std::string name = settings.get("market"); !name.empty()) {
     if (name != "bazaar" && name != "baazar" && name != "myket" && name != "google")
       logError("market \"" + name + "\" is not bazaar, myket or google; the Bazaar build runs");
     market = marketFromSetting(name);
   }
   if (std::string file = settings.get("limitedFilename"); !file.empty()) limitedFilename = file;
   instance = this;
-  keepCanvasAcrossLoads(engine(), gameObject());
+  leaveScreenInScene();
+  engine().keepAcrossLoads(&gameObject());
   if (inited) return;
   if (market == markets::google) startCheckLimited();
   else startCheckInit();
   inited = true;
+}
+
+// The region check's screen (blocker, no-connection panel, code line) belongs to the home scene:
+// a load of "homeL" must take the blocker with it, while this object lives on.
+void myAddManager::leaveScreenInScene() {
+  std::vector<GameObject*> screens;
+  for (GameObject* part : {block.get(), noNet.get(), log ? &log->gameObject() : nullptr}) {
+    while (part && part->parent() && part->parent() != &gameObject()) part = part->parent();
+    if (part && part->parent() == &gameObject() && std::find(screens.begin(), screens.end(), part) == screens.end())
+      screens.push_back(part);
+  }
+  for (GameObject* screen : screens) {
+    screen->setParent(nullptr);
+    fitAsRootCanvas(engine(), *screen);
+    // It left this object before the load's activation reached it: wake it as part of the scene.
+    if (screen->activeSelf()) {
+      screen->setActive(false);
+      screen->setActive(true);
+    }
+  }
 }
 
 std::string myAddManager::configUrl() {

@@ -2,9 +2,10 @@
 // The one run-long configuration component: the configuration record and its popup, the
 // region check of the Google build and the flags other scenes read through `instance`.
 //
-// It lives on the "AddManager" object of the template online_manager, which the home scene
-// copies. The first copy of the run survives every load; each later copy removes itself. The
-// region check's screen (blocker, no-connection panel, code line) stays with the home scene.
+// It lives on the root of the template online_manager, which the home scene copies. The first
+// copy of the run survives every load with the popup and the ad objects it carries; each later
+// copy removes itself. The region check's screen (blocker, no-connection panel, code line)
+// stays with the home scene.
 #include "platform/engine.hpp"
 #include "platform/reflect.hpp"
 #include "platform/ui.hpp"
@@ -71,6 +72,7 @@ class myAddManager : public Component {
   static void reflect(Reflect<myAddManager>& r);
 
  private:
+  void leaveScreenInScene();
   void startCheckInit() { startTask(CheckInit()); }
   void startCheckLimited() { startTask(CheckLimited()); }
   void appendCode(const std::string& code);

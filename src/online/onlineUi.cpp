@@ -9,6 +9,10 @@ BG_REGISTER(closePanel)
 
 void keepCanvasAcrossLoads(Engine& engine, GameObject& object) {
   engine.keepAcrossLoads(&object);
+  fitAsRootCanvas(engine, object);
+}
+
+void fitAsRootCanvas(Engine& engine, GameObject& object) {
   auto* rt = object.getComponent<RectTransform>();
   if (!rt || !object.getComponent<Canvas>()) return;
   float scale = object.localScale().x;

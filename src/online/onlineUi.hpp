@@ -8,9 +8,11 @@
 
 namespace bg {
 
-// Keeps a canvas object across loads. Laid out inside the template's canvas, it becomes a root
-// of its own: it takes the screen's size in reference pixels as root canvases do, so stretched
-// children keep their size until the next layout.
+// A canvas laid out inside the template's canvas that has just become a root of its own takes
+// the screen's size in reference pixels, as root canvases do, so its stretched children keep
+// their size until the next layout.
+void fitAsRootCanvas(Engine& engine, GameObject& object);
+// Keeps a canvas object of the template across loads (it becomes a root).
 void keepCanvasAcrossLoads(Engine& engine, GameObject& object);
 
 // A host setting without its trailing '/', so the request paths can be appended as they are.

@@ -161,7 +161,7 @@ void myAddManager::Full() {
   show(block, false);
   isCheckingLimit = false;
   isLimited = false;
-  if (auto* home = engine().find<homeManager>()) home->gameObject().sendMessage("SetGoogleHome");
+  if (auto* home = engine().find<homeManager>()) home->SetGoogleHome();
   startCheckInit();
 }
 

@@ -12,7 +12,7 @@ void Analytics::initialize() {
 
 void Analytics::designEvent(const std::string& name) {
   trace().emit("event", name);
-  if (queue_) queue_->append(name);
+  if (queue_ && queue_->append(name) != 0 && queued) queued();
 }
 
 }  // namespace bg

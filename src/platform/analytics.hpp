@@ -15,6 +15,8 @@ class Analytics {
   bool initialized() const { return initialized_; }
   int initializeCount() const { return initCount_; }
   void designEvent(const std::string& name);
+  // Called after an event reached the queue: the uploader's wake() goes here.
+  std::function<void()> queued;
 
  private:
   EventQueue* queue_;

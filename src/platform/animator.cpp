@@ -110,16 +110,14 @@ void Animator::crossFade(const std::string& state, float) {
   if (!states.count(state) && !states.empty()) logLine("Animator.CrossFade: state \"" + state + "\" could not be found on " + gameObject().name);
   current_ = state;
   time_ = 0;
-  entered_ = true;
   apply();
 }
 
 void Animator::onEnable() {
   // Like a state machine entering its default state, each time it is switched on.
-  if (!entered_ && !defaultState.empty()) {
+  if (!defaultState.empty()) {
     current_ = defaultState;
     time_ = 0;
-    entered_ = true;
   }
   apply();
 }

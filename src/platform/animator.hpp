@@ -56,7 +56,6 @@ class Animator : public Component {
   void apply();
   std::string current_;
   float time_ = 0;
-  bool entered_ = false;
 };
 
 // Reads a state table {"name": {"length":..,"loop":..,"tracks":[..],"events":[..]}, ...}.
