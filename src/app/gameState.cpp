@@ -8,6 +8,7 @@
 #include "minigames/spotManager.hpp"
 #include "online/ads.hpp"
 #include "online/myAddManager.hpp"
+#include "platform/ad_sdk.hpp"
 #include "platform/engine.hpp"
 #include "salon/salonManager.hpp"
 
@@ -77,6 +78,7 @@ void resetGameState() {
   myTapsell::instance = nullptr;
   myTapsell::tapsellInited = false;
   myTapsell::available = false;
+  resetAdSdk();
 }
 
 void dumpState(Engine& engine) {

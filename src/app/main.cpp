@@ -10,6 +10,7 @@
 
 #include "checkScenes.hpp"
 #include "gameApp.hpp"
+#include "online/configRecord.hpp"
 #include "playScript.hpp"
 #include "windowLoop.hpp"
 
@@ -58,7 +59,17 @@ int main(int argc, char** argv) {
   auto* check = cli.add_subcommand("check-scenes", "load every scene and template, or the files named");
   common(check);
   check->add_option("files", files, "scene or template files");
+  auto* record = cli.add_subcommand("check-record", "validate a configuration record file with the game's own parser");
+  std::string recordFile;
+  record->add_option("file", recordFile, "record file")->required();
   CLI11_PARSE(cli, argc, argv);
+
+  if (*record) {
+    std::string report;
+    int status = bg::checkRecordFile(recordFile, report);
+    (status ? std::cerr : std::cout) << report << (report.empty() || report.back() == '\n' ? "" : "\n");
+    return status;
+  }
 
   std::string error;
   bg::GameApp app;

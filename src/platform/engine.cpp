@@ -61,6 +61,7 @@ void Engine::keepAcrossLoads(GameObject* o) {
   o->keepAcrossLoads_ = true;
   keptRoots_.push_back(o);
   structureDirty_ = true;
+  layoutDirty_ = true;
 }
 
 void Engine::destroy(GameObject* o, float delay) {

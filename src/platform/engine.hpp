@@ -203,6 +203,7 @@ class Engine {
 
   // Internal: structure changed (lists of live components are rebuilt before the next use).
   void markStructureChanged() { structureDirty_ = true; }
+  void markLayoutDirty() { layoutDirty_ = true; }
   void objectActivated(GameObject* o);
   void objectDeactivated(GameObject* o);
   void componentEnabledChanged(Component* c);

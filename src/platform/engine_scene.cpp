@@ -342,6 +342,9 @@ bool Engine::replaceScene(std::shared_ptr<PreparedScene> prepared) {
   layoutUI();
   for (GameObject* o : made)
     if (HandleTable::resolve(o->handle()) == o) activateTree(o);
+  // An object moved out to the roots while its parent woke (a panel that keeps itself across
+  // loads, say) was not reached above; waking is idempotent, so every root is visited again.
+  for (GameObject* o : roots()) activateTree(o);
   trace().emit("scene", sceneName_);
   auto listeners = sceneLoaded;
   for (auto& fn : listeners) fn(sceneName_);

@@ -77,6 +77,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
   }
   markChanged();
   engine_->markStructureChanged();
+  engine_->markLayoutDirty();  // a rectangle under a new parent (or a new root canvas) is placed anew
   propagateActive(was);
 }
 

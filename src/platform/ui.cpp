@@ -60,6 +60,13 @@ Vec2 RectTransform::referencePoint() const {
 void RectTransform::layout() {
   Vec2 ref = referencePoint();
   Vec3 p = gameObject().localPosition();
+  if (placed_ && gameObject().parent() != lastParent_) {
+    // Moved under another parent, which kept its place on screen: the anchors now count from here.
+    lastParent_ = gameObject().parent();
+    lastReference_ = ref;
+    return;
+  }
+  lastParent_ = gameObject().parent();
   if (!placed_) {
     gameObject().setLocalPosition({ref.x + anchoredPosition.x, ref.y + anchoredPosition.y, p.z});
     placed_ = true;

@@ -53,6 +53,7 @@ class RectTransform : public Component {
   Vec2 parentSize() const;
   bool placed_ = false;
   Vec2 lastReference_;
+  GameObject* lastParent_ = nullptr;
 };
 
 // Anything drawn on a canvas; `raycastTarget` makes it take pointer events.

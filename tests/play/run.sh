@@ -10,6 +10,9 @@ name=$(basename "$script" .play)
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 args=$(sed -n 's/^# args: //p' "$script" | tr '\n' ' ')
+# Scripts that do not name a server of their own play offline, so a publisher server left
+# running on the default port cannot put a popup over their screen.
+case "$args" in *configHost=*|*--offline*) ;; *) args="$args --offline" ;; esac
 out="$data/trace.txt"
 # shellcheck disable=SC2086
 if ! "$bin" play "$script" --assets "$assets" --data-dir "$data" --shots "$shots/$name" $args >"$out"; then

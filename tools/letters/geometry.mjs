@@ -78,6 +78,14 @@ export function boundsOf(strokes, half, dotRadius) {
   return { x0, y0, x1, y1 };
 }
 
+// The stroke grown by `k` about the point `o` (a dot keeps its size; only its place moves).
+export function scaleStroke(s, o, k) {
+  const at = (p) => add(o, scale(sub(p, o), k));
+  if (s.kind === 'dot') return { ...s, at: at(s.at) };
+  if (s.kind === 'line') return { ...s, from: at(s.from), to: at(s.to) };
+  return { ...s, centre: at(s.centre), radius: s.radius * k };
+}
+
 export function moveStroke(s, d) {
   if (s.kind === 'dot') return { ...s, at: add(s.at, d) };
   if (s.kind === 'line') return { ...s, from: add(s.from, d), to: add(s.to, d) };

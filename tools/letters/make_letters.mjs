@@ -17,7 +17,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { boundsOf, expandStroke, moveStroke } from './geometry.mjs';
+import { boundsOf, expandStroke, moveStroke, scaleStroke } from './geometry.mjs';
 import { layoutItem } from './layout.mjs';
 import { guideSvg, strokeSvg, trackSvg } from './drawing.mjs';
 import { artManifest, voiceTable } from './manifests.mjs';
@@ -54,6 +54,13 @@ function prepare(data) {
       const where = `${lesson.kind} item ${i + 1} (${item.char})`;
       if (!item.strokes || !item.strokes.length) fail(`${where} has no strokes`);
       let strokes = item.strokes.flatMap((s, k) => expandStroke(s, `${where} stroke ${k + 1}`));
+      // Every item is shown large: its centre lines grow to fill the box (up to a limit, so a
+      // small letter does not turn into a different one next to its thick strokes).
+      const line = boundsOf(strokes, 0, 0);
+      const grow = Math.min(size.grow,
+        (size.box[0] - size.margin - size.width) / Math.max(1, line.x1 - line.x0),
+        (size.box[1] - size.margin - size.width) / Math.max(1, line.y1 - line.y0));
+      strokes = strokes.map((s) => scaleStroke(s, [(line.x0 + line.x1) / 2, (line.y0 + line.y1) / 2], grow));
       const b = boundsOf(strokes, size.width / 2, size.dot);
       const shift = [-(b.x0 + b.x1) / 2, -(b.y0 + b.y1) / 2];
       strokes = strokes.map((s) => moveStroke(s, shift));
