@@ -92,12 +92,16 @@ TEST_F(BathTest, EachToolRaisesItsFlagAndMovesThePetOnlyWhileHeld) {
     // A bath tool keeps its size and angle in the hand.
     EXPECT_EQ(tool->localScale(), (Vec3{1.5f, 1.5f, 1}));
     EXPECT_NEAR(tool->eulerAngles().z, 15, 1e-3);
-    if (c.shown) EXPECT_TRUE(tool->findChild(c.shown)->activeSelf());
+    if (c.shown) {
+      EXPECT_TRUE(tool->findChild(c.shown)->activeSelf());
+    }
     w.release();
     for (bool* f : flags) EXPECT_FALSE(*f);
     EXPECT_TRUE(w.tracedAny(std::string("^anim Pet ") + c.end + "$"));
     EXPECT_EQ(tool->localScale(), (Vec3{1.5f, 1.5f, 1}));
-    if (c.shown) EXPECT_FALSE(tool->findChild(c.shown)->activeSelf());
+    if (c.shown) {
+      EXPECT_FALSE(tool->findChild(c.shown)->activeSelf());
+    }
     w.seconds(5);
   }
 }

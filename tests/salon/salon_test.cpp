@@ -62,8 +62,11 @@ TEST_F(SalonTest, ItemIdsBecomeTheNamesEachSkeletalPetKnows) {
       SCOPED_TRACE(std::string(c.scene) + " " + (*c.slot ? c.slot : "hair skin") + " " + std::to_string(ids[k]));
       (manager->*c.change)(ids[k]);
       w.step();
-      if (*c.slot) EXPECT_EQ(skeleton().attachmentName(c.slot), c.names[k]);
-      else EXPECT_EQ(skeleton().skinName(), c.names[k]);
+      if (*c.slot) {
+        EXPECT_EQ(skeleton().attachmentName(c.slot), c.names[k]);
+      } else {
+        EXPECT_EQ(skeleton().skinName(), c.names[k]);
+      }
     }
   }
   // Every name is one the pets' skeleton files have.
