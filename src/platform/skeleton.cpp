@@ -1,6 +1,5 @@
 #include "skeleton.hpp"
 
-
 #include "engine.hpp"
 #include "scene_components.hpp"
 

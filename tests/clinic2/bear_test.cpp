@@ -25,7 +25,7 @@ std::string bearScene() {
   ]})";
 }
 
-class BearTest : public ::testing::Test {
+class Clinic2Bear : public ::testing::Test {
  protected:
   void SetUp() override {
     w.loadJson("bear", bearScene());
@@ -35,7 +35,7 @@ class BearTest : public ::testing::Test {
   Clinic2World w;
 };
 
-TEST_F(BearTest, TheCutterSitsByTheFingerHeldAnywhereAndStaysWhereItWasLeft) {
+TEST_F(Clinic2Bear, TheCutterSitsByTheFingerHeldAnywhereAndStaysWhereItWasLeft) {
   w.pressAt({-4, 1, 0});  // on nothing at all
   Vec3 c = w.pos("Cutter");
   EXPECT_NEAR(c.x, -4.5f, 1e-3);
@@ -52,18 +52,18 @@ struct LeanCase {
   float x;
   float angle;
 };
-class CutterLean : public BearTest, public ::testing::WithParamInterface<LeanCase> {};
+class Clinic2CutterLean : public Clinic2Bear, public ::testing::WithParamInterface<LeanCase> {};
 
-TEST_P(CutterLean, LeansLeftOfTheMiddleOneWayAndFromTheMiddleOnTheOther) {
+TEST_P(Clinic2CutterLean, LeansLeftOfTheMiddleOneWayAndFromTheMiddleOnTheOther) {
   w.obj("Cutter").setPosition({GetParam().x, -4, 0});
   w.step();
   EXPECT_NEAR(w.obj("Cutter").eulerAngles().z, GetParam().angle, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, CutterLean,
+INSTANTIATE_TEST_SUITE_P(Sides, Clinic2CutterLean,
                          ::testing::Values(LeanCase{-5, 35}, LeanCase{-0.01f, 35}, LeanCase{0, 325}, LeanCase{4, 325}));
 
-TEST_F(BearTest, ANailTouchedTwiceIsCutOnce) {
+TEST_F(Clinic2Bear, ANailTouchedTwiceIsCutOnce) {
   w.touch("Cutter", nail(1));
   w.touch("Cutter", nail(1));
   EXPECT_TRUE(w.comp<nailPiece>("Nails/N1").done);
@@ -73,7 +73,7 @@ TEST_F(BearTest, ANailTouchedTwiceIsCutOnce) {
   EXPECT_EQ(w.comp<nailManager>("Manager").remaining, 7);
 }
 
-TEST_F(BearTest, TheEighthPieceHealsTheBear) {
+TEST_F(Clinic2Bear, TheEighthPieceHealsTheBear) {
   for (int i = 1; i <= 7; ++i) w.touch("Cutter", nail(i));
   EXPECT_FALSE(w.comp<Animator>("Bear").enabled());
   EXPECT_EQ(w.health(0), 0);

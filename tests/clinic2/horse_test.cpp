@@ -35,7 +35,7 @@ const char* kHorse = R"({"objects": [
     {"type": "HorseChasb", "targetPos": [6, -4, 0], "target": "Boil", "chasbEnd": "BandOn", "stars": "Stars"}]}
 ]})";
 
-class HorseTest : public ::testing::Test {
+class Clinic2Horse : public ::testing::Test {
  protected:
   void SetUp() override {
     w.loadJson("horse", kHorse);
@@ -56,7 +56,7 @@ class HorseTest : public ::testing::Test {
   Clinic2World w;
 };
 
-TEST_F(HorseTest, TheTenthTouchRubsTheLiquidInAndLaterTouchesChangeNothing) {
+TEST_F(Clinic2Horse, TheTenthTouchRubsTheLiquidInAndLaterTouchesChangeNothing) {
   for (int i = 0; i < 9; ++i) w.touch("Pad", {0, 0, 0});
   EXPECT_NEAR(w.alpha("Spot"), 0.9f, 1e-4);
   EXPECT_FALSE(barrel().canLerp);
@@ -81,9 +81,9 @@ struct ReachCase {
   float d;
   bool sits;
 };
-class BarrelReach : public HorseTest, public ::testing::WithParamInterface<ReachCase> {};
+class Clinic2BarrelReach : public Clinic2Horse, public ::testing::WithParamInterface<ReachCase> {};
 
-TEST_P(BarrelReach, SitsOnTheSpotOnlyWhenLetGoCloserThanSixTenths) {
+TEST_P(Clinic2BarrelReach, SitsOnTheSpotOnlyWhenLetGoCloserThanSixTenths) {
   placeBarrel(GetParam().d);
   EXPECT_EQ(barrel().done, GetParam().sits);
   EXPECT_EQ(plunger().done, !GetParam().sits);
@@ -100,9 +100,9 @@ TEST_P(BarrelReach, SitsOnTheSpotOnlyWhenLetGoCloserThanSixTenths) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, BarrelReach, ::testing::Values(ReachCase{0.59f, true}, ReachCase{0.6f, false}));
+INSTANTIATE_TEST_SUITE_P(Distances, Clinic2BarrelReach, ::testing::Values(ReachCase{0.59f, true}, ReachCase{0.6f, false}));
 
-TEST_F(HorseTest, ThePlungerIsLockedUntilTheBarrelSitsOnTheHorse) {
+TEST_F(Clinic2Horse, ThePlungerIsLockedUntilTheBarrelSitsOnTheHorse) {
   float y = plungerY();
   Vec3 at = w.pos("Syringe/Plunger");
   w.pressAt(at);
@@ -111,7 +111,7 @@ TEST_F(HorseTest, ThePlungerIsLockedUntilTheBarrelSitsOnTheHorse) {
   EXPECT_FLOAT_EQ(plungerY(), y);
 }
 
-TEST_F(HorseTest, ThePlungerMovesOnlyDownAndNotPastTheBottomInOneJump) {
+TEST_F(Clinic2Horse, ThePlungerMovesOnlyDownAndNotPastTheBottomInOneJump) {
   placeBarrel();
   w.pressAt({0, 3.1f, 0});
   w.moveToWorld({0, 3.3f, 0}, 3);
@@ -145,9 +145,9 @@ struct BandAidCase {
   float d;
   bool sticks;
 };
-class BandAidReach : public HorseTest, public ::testing::WithParamInterface<BandAidCase> {};
+class Clinic2BandAidReach : public Clinic2Horse, public ::testing::WithParamInterface<BandAidCase> {};
 
-TEST_P(BandAidReach, SticksOnlyCloserThanOneAndAHalf) {
+TEST_P(Clinic2BandAidReach, SticksOnlyCloserThanOneAndAHalf) {
   w.obj("Bandaid").setPosition(w.pos("Boil") + Vec3{0, GetParam().d, 0});
   w.comp<HorseChasb>("Bandaid").pointerUp();
   EXPECT_EQ(w.shown("BandOn"), GetParam().sticks);
@@ -157,7 +157,7 @@ TEST_P(BandAidReach, SticksOnlyCloserThanOneAndAHalf) {
   EXPECT_EQ(w.comp<HorseChasb>("Bandaid").canLerp, !GetParam().sticks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, BandAidReach, ::testing::Values(BandAidCase{1.49f, true}, BandAidCase{1.5f, false}));
+INSTANTIATE_TEST_SUITE_P(Distances, Clinic2BandAidReach, ::testing::Values(BandAidCase{1.49f, true}, BandAidCase{1.5f, false}));
 
 }  // namespace
 }  // namespace bg::test

@@ -37,7 +37,7 @@ std::string monkeyScene() {
   ]})";
 }
 
-class MonkeyTest : public ::testing::Test {
+class Clinic2Monkey : public ::testing::Test {
  protected:
   void SetUp() override {
     w.loadJson("monkey", monkeyScene());
@@ -63,9 +63,9 @@ struct EarCase {
   bool opens;
 };
 
-class OtoscopeReach : public MonkeyTest, public ::testing::WithParamInterface<EarCase> {};
+class Clinic2OtoscopeReach : public Clinic2Monkey, public ::testing::WithParamInterface<EarCase> {};
 
-TEST_P(OtoscopeReach, OpensTheInsideViewNearTheEarAtAnyDepth) {
+TEST_P(Clinic2OtoscopeReach, OpensTheInsideViewNearTheEarAtAnyDepth) {
   w.obj("Otos").setPosition(GetParam().at);
   w.step();
   EXPECT_EQ(w.comp<monkOtos>("Otos").zoom, GetParam().opens);
@@ -75,12 +75,12 @@ TEST_P(OtoscopeReach, OpensTheInsideViewNearTheEarAtAnyDepth) {
   EXPECT_EQ(w.shown("Pain"), !GetParam().opens);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, OtoscopeReach,
+INSTANTIATE_TEST_SUITE_P(Depths, Clinic2OtoscopeReach,
                          ::testing::Values(EarCase{{3.93f, 0.96f, 0}, true}, EarCase{{4.3f, 0.96f, 6}, true},
                                            EarCase{{3.93f, 0.6f, -4}, true}, EarCase{{4.5f, 0.96f, 0}, false},
                                            EarCase{{3.93f, 1.5f, 2}, false}));
 
-TEST_F(MonkeyTest, TheOtoscopeFollowsOnTheAnimalsPlaneAndTheWindowHangsUpAndLeftOfIt) {
+TEST_F(Clinic2Monkey, TheOtoscopeFollowsOnTheAnimalsPlaneAndTheWindowHangsUpAndLeftOfIt) {
   zoomIn();
   EXPECT_NEAR(w.pos("Otos").z, 0, 1e-4);
   w.dragWorld(w.pos("Otos"), {-2, -1, 0}, 6);
@@ -93,7 +93,7 @@ TEST_F(MonkeyTest, TheOtoscopeFollowsOnTheAnimalsPlaneAndTheWindowHangsUpAndLeft
   EXPECT_FALSE(w.shown("Pain"));
 }
 
-TEST_F(MonkeyTest, TheDropperSqueezesWhilePressedAndTheDropFallsOnRelease) {
+TEST_F(Clinic2Monkey, TheDropperSqueezesWhilePressedAndTheDropFallsOnRelease) {
   zoomIn();
   auto sprite = [&] { return w.comp<SpriteRenderer>("Dropper").sprite->id; };
   w.pressAt(w.pos("Dropper"));
@@ -103,7 +103,7 @@ TEST_F(MonkeyTest, TheDropperSqueezesWhilePressedAndTheDropFallsOnRelease) {
   EXPECT_EQ(w.state("Dropper/Drop"), "dropMonk");
 }
 
-TEST_F(MonkeyTest, TheDropCountsWhereItHasBeenCarriedHalfASecondAfterTheRelease) {
+TEST_F(Clinic2Monkey, TheDropCountsWhereItHasBeenCarriedHalfASecondAfterTheRelease) {
   zoomIn();
   Vec3 over1 = w.pos("Ear/Germs/G1") + Vec3{0, 1, 0};
   Vec3 over2 = w.pos("Ear/Germs/G2") + Vec3{0, 1, 0};
@@ -117,7 +117,7 @@ TEST_F(MonkeyTest, TheDropCountsWhereItHasBeenCarriedHalfASecondAfterTheRelease)
   w.releaseAt(over2);
 }
 
-TEST_F(MonkeyTest, TwoDropsBurstAGermAndTheThirdDoesNothing) {
+TEST_F(Clinic2Monkey, TwoDropsBurstAGermAndTheThirdDoesNothing) {
   zoomIn();
   dropOn(3);
   EXPECT_EQ(germ(3).life, 1);
@@ -131,7 +131,7 @@ TEST_F(MonkeyTest, TwoDropsBurstAGermAndTheThirdDoesNothing) {
   EXPECT_EQ(w.comp<monkManager>("Manager").gems, 3);
 }
 
-TEST_F(MonkeyTest, FourBurstGermsHealTheMonkeyWhileTwoAreLeft) {
+TEST_F(Clinic2Monkey, FourBurstGermsHealTheMonkeyWhileTwoAreLeft) {
   zoomIn();
   for (int i : {1, 2, 4}) {
     germ(i).GetDropped();

@@ -48,7 +48,7 @@ std::string penguinScene() {
   ]})";
 }
 
-class PenguinTest : public ::testing::Test {
+class Clinic2Penguin : public ::testing::Test {
  protected:
   void SetUp() override {
     w.loadJson("penguin", penguinScene());
@@ -70,7 +70,7 @@ class PenguinTest : public ::testing::Test {
   Clinic2World w;
 };
 
-TEST_F(PenguinTest, ADirtPatchGoesOnItsTenthTouchAndTheFourthPatchBringsTheTube) {
+TEST_F(Clinic2Penguin, ADirtPatchGoesOnItsTenthTouchAndTheFourthPatchBringsTheTube) {
   rub("Pad", "Body/D1", 9);
   EXPECT_TRUE(w.shown("Body/D1"));
   EXPECT_NEAR(w.alpha("Body/D1"), 0.1f, 1e-4);
@@ -93,7 +93,7 @@ TEST_F(PenguinTest, ADirtPatchGoesOnItsTenthTouchAndTheFourthPatchBringsTheTube)
   EXPECT_FALSE(w.comp<BoxCollider>("Pad").enabled());
 }
 
-TEST_F(PenguinTest, ThePadGlidesInAfterTwoSecondsAndBackToItsWaitingPlaceWhenLetGo) {
+TEST_F(Clinic2Penguin, ThePadGlidesInAfterTwoSecondsAndBackToItsWaitingPlaceWhenLetGo) {
   w.seconds(1.9);
   EXPECT_EQ(w.pos("Pad"), (Vec3{-9, -4, 0}));
   w.seconds(1.5);
@@ -110,7 +110,7 @@ TEST_F(PenguinTest, ThePadGlidesInAfterTwoSecondsAndBackToItsWaitingPlaceWhenLet
   EXPECT_NEAR(w.pos("Pad").x, -7, 0.05);
 }
 
-TEST_F(PenguinTest, EachArrivalOfTheTubeOpensTheNextWoundAndOnlyTheFirstSpeaks) {
+TEST_F(Clinic2Penguin, EachArrivalOfTheTubeOpensTheNextWoundAndOnlyTheFirstSpeaks) {
   cleanDirt();
   for (int i = 1; i <= 3; ++i) {
     std::string cream = "Creams/C" + std::to_string(i), wound = "Body/W" + std::to_string(i);
@@ -129,7 +129,7 @@ TEST_F(PenguinTest, EachArrivalOfTheTubeOpensTheNextWoundAndOnlyTheFirstSpeaks) 
   EXPECT_TRUE(w.tracedAny("^audio Tape voice$"));
 }
 
-TEST_F(PenguinTest, OnlyABlobOnTheWoundTheTubeCameForHealsIt) {
+TEST_F(Clinic2Penguin, OnlyABlobOnTheWoundTheTubeCameForHealsIt) {
   cleanDirt();
   tapTube();
   w.seconds(1);
@@ -141,7 +141,7 @@ TEST_F(PenguinTest, OnlyABlobOnTheWoundTheTubeCameForHealsIt) {
   EXPECT_NEAR(w.alpha("Body/W1"), 0.7f, 1e-4);
 }
 
-TEST_F(PenguinTest, ABlobCaughtWhileGrowingKeepsItsSize) {
+TEST_F(Clinic2Penguin, ABlobCaughtWhileGrowingKeepsItsSize) {
   cleanDirt();
   tapTube();
   w.step(3);
@@ -160,20 +160,22 @@ struct ReachCase {
   float d;
   bool sticks;
 };
-class TapeReach : public PenguinTest, public ::testing::WithParamInterface<ReachCase> {};
+class Clinic2TapeReach : public Clinic2Penguin, public ::testing::WithParamInterface<ReachCase> {};
 
-TEST_P(TapeReach, SticksOnlyWithinTwoUnitsOfItsSpot) {
+TEST_P(Clinic2TapeReach, SticksOnlyWithinTwoUnitsOfItsSpot) {
   w.obj("Tape").setPosition(w.pos("Spot") + Vec3{GetParam().d, 0, 0});
   tape().pointerUp();
   EXPECT_EQ(w.shown("TapeOn"), GetParam().sticks);
   EXPECT_EQ(w.health(9), GetParam().sticks ? 1 : 0);
   EXPECT_EQ(tape().canLerp, !GetParam().sticks);
-  if (!GetParam().sticks) EXPECT_EQ(tape().lerpTarget, (Vec3{6, 3, 0}));
+  if (!GetParam().sticks) {
+    EXPECT_EQ(tape().lerpTarget, (Vec3{6, 3, 0}));
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, TapeReach, ::testing::Values(ReachCase{1.99f, true}, ReachCase{2.0f, false}));
+INSTANTIATE_TEST_SUITE_P(Distances, Clinic2TapeReach, ::testing::Values(ReachCase{1.99f, true}, ReachCase{2.0f, false}));
 
-TEST_F(PenguinTest, TheAppliedTapeShowsTheHealedPenguinTwoSecondsLaterAndASecondTapChangesNothing) {
+TEST_F(Clinic2Penguin, TheAppliedTapeShowsTheHealedPenguinTwoSecondsLaterAndASecondTapChangesNothing) {
   w.obj("Tape").setPosition(w.pos("Spot"));
   tape().pointerUp();
   EXPECT_FALSE(w.comp<SpriteRenderer>("Tape").enabled());

@@ -3,6 +3,8 @@
 // know logged without changing anything.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/scene_components.hpp"
 #include "platform/skeleton.hpp"
 #include "support/world.hpp"

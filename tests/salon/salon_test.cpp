@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 #include "platform/animator.hpp"
 #include "platform/scene_components.hpp"
@@ -147,6 +148,9 @@ TEST_F(SalonTest, MenusComeOneAtATimeAndTheBathMenuIsThereAtTheStart) {
 TEST_F(SalonTest, MenuPressesNeverMakeThePetDanceAndItemPressesDoSoAboutHalfTheTime) {
   load("salonDog");
   w->random().seed(20240601);
+  // Menu buttons know the pet too here, so only the rule keeps the pet still.
+  auto* pet = w->findObject("PetSpot/Pet")->getComponent<Animator>();
+  for (const char* m : {"MenuButtons/Collars", "MenuButtons/Bath"}) w->findObject(m)->getComponent<salonMenuButton>()->animalAnim = pet;
   for (int i = 0; i < 40; ++i) tap(i % 2 ? "MenuButtons/Collars" : "MenuButtons/Bath");
   EXPECT_EQ(count("^anim Pet happy"), 0);
 

@@ -103,22 +103,17 @@ def bbox(body, vb=32, px=256):
     return x0 * k, y0 * k, x1 * k, y1 * k
 
 
-def framed(body, w, h, box_w, box_h, anchor_x, anchor_y, align="bottom"):
+def framed(body, box_w, box_h, anchor_x, anchor_y):
     """Places emoji content (32-unit view box) so it fits box_w x box_h with its bottom centre
-    (or its centre) at anchor; returns the SVG group."""
+    at the anchor; returns the SVG group."""
     x0, y0, x1, y1 = bbox(body)
     s = min(box_w / (x1 - x0), box_h / (y1 - y0))
     tx = anchor_x - s * (x0 + x1) / 2
-    ty = anchor_y - s * (y1 if align == "bottom" else (y0 + y1) / 2)
+    ty = anchor_y - s * y1
     return f'<g transform="translate({tx:.2f} {ty:.2f}) scale({s:.4f})">{body}</g>'
 
 
 # ---------------------------------------------------------------- small shapes
-
-def shadowed(shape, dy=8, opacity=0.2):
-    """A soft ink shadow under a shape given as an SVG element without fill."""
-    return shape.replace("/>", f' fill="{INK}" opacity="{opacity}" transform="translate(0 {dy})"/>', 1)
-
 
 def shine(cx, cy, rx, ry, angle=-30, opacity=0.45):
     return f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="#ffffff" opacity="{opacity}" transform="rotate({angle} {cx} {cy})"/>'
@@ -502,7 +497,7 @@ HAT_W, HAT_H, BRIM_Y = 240, 200, 190
 
 
 def draw_hats():
-    framed_hat = lambda body, bw=220, bh=176: framed(body, HAT_W, HAT_H, bw, bh, HAT_W / 2, BRIM_Y)
+    framed_hat = lambda body, bw=220, bh=176: framed(body, bw, bh, HAT_W / 2, BRIM_Y)
     hats = {
         1: framed_hat(emoji_body("top-hat"), 170, 180),
         2: framed_hat(emoji_body("crown"), 200, 150),
@@ -558,12 +553,10 @@ def chef_hat():
         f'<path d="M58,120 C20,112 24,52 70,58 C74,14 150,10 160,50 C206,40 226,104 182,120 Z" fill="#ffffff" stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>',
         f'<rect x="62" y="112" width="116" height="74" rx="12" fill="#ffffff" stroke="{INK}" stroke-width="7"/>',
         '<path d="M94,124 V176 M120,124 V176 M146,124 V176" stroke="#dfe7f1" stroke-width="6" stroke-linecap="round"/>',
-        shine(88, 60, 18, 8, -20, 0.0),
     ])
 
 
 def tiara():
-    pts = "30,176 46,104 82,146 120,66 158,146 194,104 210,176"
     return "\n".join([
         f'<path d="M30,176 L46,104 L82,146 L120,66 L158,146 L194,104 L210,176 Q120,196 30,176 Z" fill="#ffc83d" stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>',
         f'<path d="M36,170 Q120,188 204,170" fill="none" stroke="#ffe08a" stroke-width="8" stroke-linecap="round"/>',
@@ -599,11 +592,10 @@ def draw_horns():
     for n, (base, stripe, extra) in HORNS.items():
         cid = f"horn{n}"
         parts = [f'<defs><clipPath id="{cid}"><path d="{cone}"/></clipPath></defs>', f'<path d="{cone}" fill="{base}"/>']
-        colours = extra if isinstance(extra, list) else [stripe] * 6
+        rainbow = isinstance(extra, list)
         for k, y in enumerate(range(30, 200, 28)):
-            c = colours[k % len(colours)] if isinstance(extra, list) else stripe
-            if isinstance(extra, list) or k % 1 == 0:
-                parts.append(f'<path d="M0,{y + 14} L100,{y - 10}" stroke="{c}" stroke-width="{14 if isinstance(extra, list) else 10}" clip-path="url(#{cid})"/>')
+            c = extra[k % len(extra)] if rainbow else stripe
+            parts.append(f'<path d="M0,{y + 14} L100,{y - 10}" stroke="{c}" stroke-width="{14 if rainbow else 10}" clip-path="url(#{cid})"/>')
         if extra == "crystal":
             parts.append(f'<path d="M50,8 L50,190" stroke="#ffffff" stroke-width="6" opacity="0.7" clip-path="url(#{cid})"/>')
         if extra == "stars":
@@ -624,7 +616,7 @@ HAIR_W, HAIR_H, SCALP_Y = 240, 160, 150
 
 
 def draw_hair():
-    fr = lambda body, bw, bh: framed(body, HAIR_W, HAIR_H, bw, bh, HAIR_W / 2, SCALP_Y)
+    fr = lambda body, bw, bh: framed(body, bw, bh, HAIR_W / 2, SCALP_Y)
     blossoms = "".join(f'<g transform="translate({x} {y}) scale(0.5)">{emoji_body("cherry-blossom")}</g>' for x, y in ((0, 6), (10, 0), (20, 6)))
     hair = {
         1: fr(emoji_body("ribbon"), 200, 120),
@@ -743,9 +735,10 @@ def lens(shape, cx, cy, frame, fill, opacity, which=0):
         out.append(f'<ellipse cx="{cx}" cy="{cy}" rx="42" ry="32" fill="{fill}" fill-opacity="{opacity}" stroke="{frame}" stroke-width="13"/>')
     elif shape == "3d":
         out.append(f'<rect x="{cx - 40}" y="{cy - 28}" width="80" height="56" rx="8" fill="{["#ff3d3d", "#3d7bff"][which]}" fill-opacity="{opacity}" {s}/>')
-    outline = {"round": f'<circle cx="{cx}" cy="{cy}" r="41" fill="none" stroke="{INK}" stroke-width="4"/>'}
     out.append(shine(cx - 14, cy - 10, 10, 5, -30, 0.7))
-    return "\n".join(out) + (outline.get(shape, "") if shape == "round" else "")
+    if shape == "round":
+        out.append(f'<circle cx="{cx}" cy="{cy}" r="41" fill="none" stroke="{INK}" stroke-width="4"/>')
+    return "\n".join(out)
 
 
 def draw_glasses():
