@@ -46,6 +46,7 @@ int runWindow(GameApp& app, bool traceOn) {
     if (e.device().quitRequested()) break;
   }
   e.renderer = nullptr;
+  e.endRun();
   return 0;
 }
 

@@ -24,6 +24,7 @@ class Component : public Entity {
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
   bool isLive() const;
+  bool destroyed() const { return destroyed_; }
 
   // Shortcuts to the object's transform.
   Vec3 position() const;

@@ -30,6 +30,14 @@ Engine::~Engine() {
 
 Engine& Engine::current() { return *g_current; }
 
+void Engine::endRun() {
+  std::vector<GameObject*> all = roots();
+  for (GameObject* o : all) destroy(o);
+  for (GameObject* o : all)
+    if (HandleTable::resolve(o->handle()) == o) destroyNow(o);
+  pendingDestroyObjects_.clear();
+}
+
 // ---------------------------------------------------------------- objects
 
 GameObject* Engine::createObject(const std::string& name, GameObject* parent) {

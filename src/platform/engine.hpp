@@ -201,6 +201,9 @@ class Engine {
   TaskWait& currentWait();
   int tasksRunning() const;
 
+  // The end of a run (the window closed, the game quit): every object ends with its hooks, so a
+  // kit can save its picture.
+  void endRun();
   // Internal: structure changed (lists of live components are rebuilt before the next use).
   void markStructureChanged() { structureDirty_ = true; }
   void markLayoutDirty() { layoutDirty_ = true; }

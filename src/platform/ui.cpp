@@ -151,9 +151,9 @@ void FieldCodec<Binding>::read(const Json& j, Binding& out, LoadContext& ctx) {
 
 void Binding::call() const {
   GameObject* o = target.get();
-  if (!o) return;
+  if (!o || o->destroyed()) return;
   for (auto& c : o->components()) {
-    if (c->typeInfo().name != component) continue;
+    if (c->destroyed() || c->typeInfo().name != component) continue;
     if (const OpInfo* info = c->typeInfo().op(op)) info->call(*c, arg);
     return;
   }

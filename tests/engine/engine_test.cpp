@@ -279,6 +279,17 @@ TEST_F(EngineTest, ReparentingKeepsTheWorldPlacement) {
   EXPECT_NEAR(child->eulerAngles().z, 340, 1e-3);  // reported from 0 to 360
 }
 
+TEST_F(EngineTest, TheEndOfARunEndsEveryObjectWithItsHooks) {
+  w.loadJson("one", kTwoProbes);
+  w.step();
+  w->keepAcrossLoads(w->findObject("A"));
+  probeLog().clear();
+  w->endRun();
+  EXPECT_EQ(std::count(probeLog().begin(), probeLog().end(), "A.onDestroy"), 1);
+  EXPECT_EQ(std::count(probeLog().begin(), probeLog().end(), "B.onDestroy"), 1);
+  EXPECT_TRUE(w->roots().empty());
+}
+
 TEST_F(EngineTest, DelayedDestroyWaitsItsTime) {
   GameObject* o = w->createObject("Thorn");
   w->destroy(o, 2);

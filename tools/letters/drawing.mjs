@@ -1,7 +1,7 @@
 // The pictures of the letters: each stroke's own picture (white, so the colour chooser can tint
 // it), its guide marks, and the grey track of the whole letter that shows what is still to
 // trace. Every picture is drawn from the laid-out strokes of geometry.mjs.
-import { add, deg, dirOf, pathPoints, round, scale, sub, len } from './geometry.mjs';
+import { add, dirOf, pathPoints, round, scale, sub, len } from './geometry.mjs';
 
 export const look = {
   trackRim: '#b7c3d9',
@@ -85,4 +85,3 @@ export function trackSvg(strokes, w, h, size) {
   return svg(w, h, rim + inner);
 }
 
-export { deg };

@@ -23,7 +23,7 @@ function layoutStroke(s, size) {
       local: { kind: 'line', from: [-L / 2, 0], to: [L / 2, 0] },
       // Start and end on the picture's edges, so that the fill (a share of the picture's
       // width) ends exactly under the finger.
-      start: [-w / 2, 0], end: [w / 2, 0], middle: [0, 0],
+      start: [-w / 2, 0], end: [w / 2, 0],
       hit: { at: [0, 0], size: [Math.ceil(L + size.width + 2 * size.hit), Math.ceil(size.width + 2 * size.hit)] },
       fill: { method: 'horizontal', origin: 0, clockwise: true },
       // Complete once the finger has gone 90% of the centre line (the start cap is behind it).
@@ -38,7 +38,7 @@ function layoutStroke(s, size) {
     return {
       s, kind: 'arc', w: side, h: side,
       centre: s.centre, angle: 0, local,
-      start: scale(dirOf(s.from), s.radius), end: scale(dirOf(s.from + s.sweep), s.radius), middle: [0, 0],
+      start: scale(dirOf(s.from), s.radius), end: scale(dirOf(s.from + s.sweep), s.radius),
       hit: { at: [(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2], size: [Math.ceil(b.x1 - b.x0), Math.ceil(b.y1 - b.y0)] },
       fill: { method: 'radial360', origin: radial.fillOrigin, clockwise: radial.fillClockwise },
       values: { isRadial: true, completePercent: radial.completePercent, totalDegree: radial.totalDegree, radialOffset: radial.radialOffset },
@@ -49,7 +49,7 @@ function layoutStroke(s, size) {
   return {
     s, kind: 'dot', w: side, h: side,
     centre: s.at, angle: 0, local: { kind: 'dot', at: [0, 0], r },
-    start: [0, 0], end: [0, 0], middle: [0, 0],
+    start: [0, 0], end: [0, 0],
     hit: { at: [0, 0], size: [Math.ceil(2 * (r + size.hit)), Math.ceil(2 * (r + size.hit))] },
     fill: { method: 'radial360', origin: 0, clockwise: true },
     values: { isDot: true },
@@ -61,4 +61,3 @@ export function tracePoints(st, step) {
   return pathPoints(st.s, step);
 }
 
-export { round };
