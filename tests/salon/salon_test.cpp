@@ -43,25 +43,28 @@ class SalonTest : public ::testing::Test {
 TEST_F(SalonTest, ItemIdsBecomeTheNamesEachSkeletalPetKnows) {
   struct Case {
     const char* scene;
-    void (salonManager::*change)(int);
+    const char* op;        // the controller's operation, as a scene binds it
     const char* slot;      // "": the unicorn's hair, which is a skin
     const char* names[3];  // for ids 0, 8 and 9
   } cases[] = {
-      {"salonDino", &salonManager::ChangeCollar, "collars", {"collars/collars_01", "collars/collars_09", "collars/collars_10"}},
-      {"salonDino", &salonManager::ChangeHat, "hats", {"hats/hats_01", "hats/hats_09", "hats/hats_10"}},
-      {"salonDino", &salonManager::ChangeHir, "hairs", {"hairs/hairs_01", "hairs/hairs_09", "hairs/hairs_10"}},
-      {"salonDino", &salonManager::ChangeGlasses, "glasses", {"glasses/glasses_01", "glasses/glasses_09", "glasses/glasses_10"}},
-      {"salonUnicorn", &salonManager::ChangeCollar, "collars", {"collars/collars_01", "collars/collars_09", "collars/collars_10"}},
-      {"salonUnicorn", &salonManager::ChangeHat, "horns", {"horns/horns_01", "horns/horns_09", "horns/horns_10"}},
-      {"salonUnicorn", &salonManager::ChangeHir, "", {"hairstyle_01", "hairstyle_09", "hairstyle_010"}},
-      {"salonUnicorn", &salonManager::ChangeGlasses, "glasses", {"glasses/glasses_01", "glasses/glasses_09", "glasses/glasses_10"}},
+      {"salonDino", "ChangeCollar", "collars", {"collars/collars_01", "collars/collars_09", "collars/collars_10"}},
+      {"salonDino", "ChangeHat", "hats", {"hats/hats_01", "hats/hats_09", "hats/hats_10"}},
+      {"salonDino", "ChangeHir", "hairs", {"hairs/hairs_01", "hairs/hairs_09", "hairs/hairs_10"}},
+      {"salonDino", "ChangeGlasses", "glasses", {"glasses/glasses_01", "glasses/glasses_09", "glasses/glasses_10"}},
+      {"salonUnicorn", "ChangeCollar", "collars", {"collars/collars_01", "collars/collars_09", "collars/collars_10"}},
+      {"salonUnicorn", "ChangeHat", "horns", {"horns/horns_01", "horns/horns_09", "horns/horns_10"}},
+      {"salonUnicorn", "ChangeHir", "", {"hairstyle_01", "hairstyle_09", "hairstyle_010"}},
+      {"salonUnicorn", "ChangeGlasses", "glasses", {"glasses/glasses_01", "glasses/glasses_09", "glasses/glasses_10"}},
   };
   for (const Case& c : cases) {
     load(c.scene);
     const int ids[] = {0, 8, 9};
     for (int k = 0; k < 3; ++k) {
       SCOPED_TRACE(std::string(c.scene) + " " + (*c.slot ? c.slot : "hair skin") + " " + std::to_string(ids[k]));
-      (manager->*c.change)(ids[k]);
+      OpArg id;
+      id.kind = OpArg::Kind::Int;
+      id.i = ids[k];
+      manager->typeInfo().op(c.op)->call(*manager, id);
       w.step();
       if (*c.slot) {
         EXPECT_EQ(skeleton().attachmentName(c.slot), c.names[k]);
