@@ -21,11 +21,7 @@ class Clinic2World : public World {
 
   // An object at a path from a root, active or not; fails the test when there is none.
   GameObject& obj(const std::string& path) {
-    auto slash = path.find('/');
-    std::string root = path.substr(0, slash);
-    for (GameObject* r : engine().roots())
-      if (r->name == root)
-        if (GameObject* o = slash == std::string::npos ? r : r->findChild(path.substr(slash + 1))) return *o;
+    if (GameObject* o = any(path)) return *o;
     ADD_FAILURE() << "no object " << path;
     return *engine().createObject("missing " + path);
   }

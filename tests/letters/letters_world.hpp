@@ -105,14 +105,6 @@ class LettersWorld : public World {
   // The following hand's place in world units.
   Vec3 handWorld() { return worldPointOf(engine(), *engine().findObject("Canvas/Letter/Hand")); }
 
-  // An object at a path from a root, active or not (null when there is none).
-  GameObject* any(const std::string& path) {
-    auto slash = path.find('/');
-    std::string root = path.substr(0, slash);
-    for (GameObject* r : engine().roots())
-      if (r->name == root) return slash == std::string::npos ? r : r->findChild(path.substr(slash + 1));
-    return nullptr;
-  }
   bool shown(const std::string& path) {
     GameObject* o = any(path);
     return o && o->activeInHierarchy();

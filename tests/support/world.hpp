@@ -132,6 +132,15 @@ class World {
   // Screen point of a world point under the main camera.
   Vec2 screenOf(Vec3 world) { Vec3 s = engine_->worldToScreen(world); return {s.x, s.y}; }
 
+  // An object at a path from a root, active or not (null when there is none).
+  GameObject* any(const std::string& path) {
+    auto slash = path.find('/');
+    std::string root = path.substr(0, slash);
+    for (GameObject* r : engine_->roots())
+      if (r->name == root) return slash == std::string::npos ? r : r->findChild(path.substr(slash + 1));
+    return nullptr;
+  }
+
   // Trace lines whose text (after "F<n> ") matches the regex.
   std::vector<std::string> traced(const std::string& pattern) const {
     std::regex re(pattern);
