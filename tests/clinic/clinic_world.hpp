@@ -16,39 +16,16 @@ class ClinicWorld : public World {
     for (const char* id : {"tune", "title", "beep"}) assets.addClip(id, 0.5f);
   }
 
-  // The active object at a path; fails the test (and returns a stand-in) when it is missing.
-  GameObject& obj(const std::string& path) {
-    if (GameObject* o = engine().findObject(path)) return *o;
-    ADD_FAILURE() << "no active object " << path;
-    return *engine().createObject("missing " + path);
-  }
+  GameObject& obj(const std::string& path) { return object(path, true); }
   template <class T>
-  T& comp(const std::string& path) {
-    T* c = obj(path).getComponent<T>();
-    if (!c) throw std::runtime_error(path + " has no such component");
-    return *c;
-  }
+  T& comp(const std::string& path) { return component<T>(path, true); }
   Vec3 pos(const std::string& path) { return obj(path).position(); }
   bool shown(const std::string& path) {
     GameObject* o = any(path);
     return o && o->activeInHierarchy();
   }
 
-  void pressAt(Vec3 world) { press(screenOf(world)); }
-  void moveToWorld(Vec3 world, int frames = 1) { moveTo(screenOf(world), frames); }
-  void releaseAt(Vec3 world) {
-    in.pointer = screenOf(world);
-    release();
-  }
-  void dragWorld(Vec3 from, Vec3 to, int frames = 10) {
-    pressAt(from);
-    moveToWorld(to, frames);
-    releaseAt(to);
-  }
   int health(int i) const { return drManager::drAnimalHelth[static_cast<size_t>(i)]; }
 };
-
-// A camera line for the small test scenes.
-inline const char* kCamera = R"({"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]})";
 
 }  // namespace bg::test

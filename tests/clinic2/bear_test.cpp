@@ -15,7 +15,7 @@ std::string bearScene() {
     nails += std::string(i > 1 ? "," : "") + R"({"name": "N)" + std::to_string(i) + R"(", "tag": "Nail", "position": [)" +
              std::to_string(-8 + 2 * (i - 1)) + R"(, 3, 0], "components": [{"type": "BoxCollider", "size": [0.4, 0.8]},
                {"type": "nailPiece"}, {"type": "Animator", "states": {"pieceCutted": {"length": 0.5}}}]})";
-  return std::string(R"({"objects": [)") + kCamera2 + R"(,
+  return std::string(R"({"objects": [)") + kCamera + R"(,
     {"name": "Manager", "components": [{"type": "nailManager", "bearAnim": "Bear", "cutter": "Cutter"}]},
     {"name": "Bear", "components": [{"type": "Animator", "enabled": false, "defaultState": "healed", "states": {"healed": {"length": 1}}}]},
     {"name": "Nails", "children": [)" + nails + R"(]},

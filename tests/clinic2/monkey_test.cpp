@@ -18,7 +18,7 @@ std::string germ(int i, float x, float y) {
 std::string monkeyScene() {
   std::string germs;
   for (int i = 1; i <= 6; ++i) germs += (i > 1 ? "," : "") + germ(i, -9 + 3.0f * i, -2);
-  return std::string(R"({"objects": [)") + kCamera2 + R"(,
+  return std::string(R"({"objects": [)") + kCamera + R"(,
     {"name": "Manager", "components": [{"type": "monkManager", "monkAnim": "Monkey", "mask": "Mask", "dropper": "Dropper", "otos": "Otos", "ear": "Ear"}]},
     {"name": "Monkey", "components": [{"type": "Animator", "states": {"end_scene": {"length": 1}}}]},
     {"name": "Pain"},

@@ -23,7 +23,7 @@ std::string penguinScene() {
                 "components": [{"type": "SpriteRenderer", "sprite": "pic"}, {"type": "CircleCollider", "radius": 0.3, "isTrigger": true},
                   {"type": "PenguinCream"}, {"type": "Animator", "states": {"def": {"length": 0.1}, "drag": {"length": 0.1}}}]})";
   }
-  return std::string(R"({"objects": [)") + kCamera2 + R"(,
+  return std::string(R"({"objects": [)") + kCamera + R"(,
     {"name": "Rub", "components": [{"type": "AudioSource", "clip": "beep"}]},
     {"name": "Vocal2", "components": [{"type": "AudioSource", "clip": "voice"}]},
     {"name": "Body", "components": [{"type": "Penguin"}], "children": [)" + dirt + "," + wounds + R"(]},

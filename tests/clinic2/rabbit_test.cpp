@@ -25,7 +25,7 @@ std::string rabbitScene() {
               std::to_string(2 * i) + R"(, -2, 0], "components": [{"type": "SpriteRenderer", "sprite": "pic"},
                 {"type": "CircleCollider", "radius": 0.3, "isTrigger": true}, {"type": "PenguinCream", "isRabbit": true, "rabbitAnim": "Rabbit"},
                 {"type": "Animator", "states": {"def": {"length": 0.1}, "drag": {"length": 0.1}}}]})";
-  return std::string(R"({"objects": [)") + kCamera2 + R"(,
+  return std::string(R"({"objects": [)") + kCamera + R"(,
     {"name": "Squeeze", "components": [{"type": "AudioSource", "clip": "voice"}]},
     {"name": "Rabbit", "components": [{"type": "Rabbit", "rabbitAnim": "Rabbit"},
       {"type": "Animator", "states": {"rub_on": {"length": 0.1}, "rub_off": {"length": 0.1}, "end": {"length": 0.1}}}]},

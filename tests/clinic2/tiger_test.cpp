@@ -17,7 +17,7 @@ std::string tigerScene() {
   for (int i = 1; i <= 27; ++i)
     bubbles += std::string(i > 1 ? "," : "") + R"({"name": "B)" + std::to_string(i) + R"(", "position": [)" + std::to_string(-9 + 0.7f * (i - 1)) +
                R"(, 4, 0], "components": [{"type": "BoxCollider", "size": [0.3, 0.3]}, {"type": "Animator", "states": {"come": {"length": 0.2}, "go": {"length": 0.2}}}]})";
-  return std::string(R"({"objects": [)") + kCamera2 + R"(,
+  return std::string(R"({"objects": [)") + kCamera + R"(,
     {"name": "Tiger", "components": [{"type": "Animator", "states": {"tiger_end": {"length": 1}}}]},
     {"name": "Germs", "children": [)" + germs + R"(]},
     {"name": "Stone", "position": [0, -1, 0], "components": [{"type": "CircleCollider", "radius": 0.3}]},

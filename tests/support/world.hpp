@@ -25,6 +25,9 @@
 
 namespace bg::test {
 
+// The camera of the small test scenes: at z = -10 it shows 100 pixels per world unit.
+inline const char* kCamera = R"({"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]})";
+
 // Requests wait until the test answers them; answers are delivered on the next poll.
 class FakeWeb : public WebClient {
  public:
@@ -132,6 +135,19 @@ class World {
   // Screen point of a world point under the main camera.
   Vec2 screenOf(Vec3 world) { Vec3 s = engine_->worldToScreen(world); return {s.x, s.y}; }
 
+  // The same pointer driven in world units.
+  void pressAt(Vec3 world) { press(screenOf(world)); }
+  void moveToWorld(Vec3 world, int frames = 1) { moveTo(screenOf(world), frames); }
+  void releaseAt(Vec3 world) {
+    in.pointer = screenOf(world);
+    release();
+  }
+  void dragWorld(Vec3 from, Vec3 to, int frames = 10) {
+    pressAt(from);
+    moveToWorld(to, frames);
+    releaseAt(to);
+  }
+
   // An object at a path from a root, active or not (null when there is none).
   GameObject* any(const std::string& path) {
     auto slash = path.find('/');
@@ -139,6 +155,20 @@ class World {
     for (GameObject* r : engine_->roots())
       if (r->name == root) return slash == std::string::npos ? r : r->findChild(path.substr(slash + 1));
     return nullptr;
+  }
+
+  // The object at a path (only an active one, or active or not); a missing one fails the test
+  // and gives a stand-in so the test can go on.
+  GameObject& object(const std::string& path, bool activeOnly) {
+    if (GameObject* o = activeOnly ? engine_->findObject(path) : any(path)) return *o;
+    ADD_FAILURE() << "no " << (activeOnly ? "active " : "") << "object " << path;
+    return *engine_->createObject("missing " + path);
+  }
+  template <class T>
+  T& component(const std::string& path, bool activeOnly) {
+    T* c = object(path, activeOnly).template getComponent<T>();
+    if (!c) throw std::runtime_error(path + " has no such component");
+    return *c;
   }
 
   // Trace lines whose text (after "F<n> ") matches the regex.
