@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for SECONDS each from a copy of its committed corpus. A crash, leak or
-# sanitizer report fails the run and leaves the input in the build folder to add to the corpus.
-#   run.sh BUILD_DIR [SECONDS]
+# Runs every fuzz target from a copy of its committed corpus, sharing TOTAL_SECONDS between them.
+# A crash, leak or sanitizer report fails the run and leaves the input in the build folder to add
+# to the corpus.
+#   run.sh BUILD_DIR [TOTAL_SECONDS]
 set -euo pipefail
-build=$1 seconds=${2:-12}
+build=$1 total=${2:-60}
+targets=("$build"/tests/fuzz/*_fuzz)
+[ -x "${targets[0]}" ] || { echo "fuzz: no targets in $build/tests/fuzz" >&2; exit 1; }
+seconds=$(( (total + ${#targets[@]} - 1) / ${#targets[@]} ))
 here=$(cd "$(dirname "$0")" && pwd)
 work="$build/fuzz-runs"
 rm -rf "$work"; mkdir -p "$work"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 status=0
-for target in "$build"/tests/fuzz/*_fuzz; do
+for target in "${targets[@]}"; do
   name=$(basename "$target" _fuzz)
   cp -r "$here/corpus/$name" "$work/$name"
   if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$work/$name-" "$work/$name" \
