@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "gameState.hpp"
 
@@ -22,6 +25,12 @@ fs::path defaultDataDir() {
 }
 
 bool GameApp::init(const AppOptions& o, std::string& error) {
+#if defined(__GLIBC__)
+  // glibc raises its mmap threshold each time a large block is freed, after which the painting
+  // kits' page layers (megabytes each) come from the heap and stay resident after the scene is
+  // left. A fixed threshold gives every block of a megabyte or more back when it is freed.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   resetGameState();
   fs::path assetsDir = o.assetsDir.empty() ? defaultAssetsDir() : o.assetsDir;
   settings_.set("market", BAGHCHE_MARKET);
@@ -79,6 +88,12 @@ bool GameApp::init(const AppOptions& o, std::string& error) {
   engine_->setScreenSize(o.screenWidth, o.screenHeight);
   engine_->minLoadSeconds = static_cast<float>(settings_.getNumber("loadMinSeconds", 0.4));
   engine_->waitForLoads = !o.window;
+#if defined(__GLIBC__)
+  // A scene change frees most of what the old scene held, scattered through the heap; handing
+  // the free pages back keeps the game's footprint that of the scene it shows, not the sum of
+  // the largest ones it has shown.
+  engine_->sceneLoaded.push_back([](const std::string&) { malloc_trim(0); });
+#endif
   return true;
 }
 

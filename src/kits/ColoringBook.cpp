@@ -1,6 +1,7 @@
 #include "ColoringBook.hpp"
 
 #include <cmath>
+#include <utility>
 
 namespace bg {
 
@@ -12,7 +13,7 @@ void ColoringBook::preparePage(PaintSurface& surface, Sprite& art) {
     logError("coloring page \"" + art.id + "\" has no pixels");
     return;
   }
-  surface.setOverlay(lines);
+  surface.setOverlay(std::move(lines));
 }
 
 void ColoringBook::pointerDown() {

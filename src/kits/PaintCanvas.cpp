@@ -74,18 +74,25 @@ bool PaintCanvas::savePng(const std::filesystem::path& file, std::string& error)
 }
 
 std::vector<std::uint8_t> artPixels(Engine& engine, Sprite& sprite, int width, int height) {
+  // A page's art is read once, into the page's layers: a picture decoded only for that is not
+  // left decoded in the shared cache, or every page a child turns to would stay in memory
+  // (megabytes each) until the game ends.
+  const bool wasDecoded = sprite.texture && !sprite.texture->rgba.empty();
   if (!engine.assets().ensurePixels(sprite) || !sprite.texture) return {};
   const Texture& t = *sprite.texture;
   int sw = sprite.w > 0 ? sprite.w : t.width, sh = sprite.h > 0 ? sprite.h : t.height;
-  if (sw <= 0 || sh <= 0 || sprite.x + sw > t.width || sprite.y + sh > t.height) return {};
-  std::vector<std::uint8_t> out(size_t(width) * height * 4);
-  for (int y = 0; y < height; ++y) {
-    int ty = sprite.y + y * sh / height;
-    for (int x = 0; x < width; ++x) {
-      int tx = sprite.x + x * sw / width;
-      std::memcpy(&out[(size_t(y) * width + x) * 4], &t.rgba[(size_t(ty) * t.width + tx) * 4], 4);
+  std::vector<std::uint8_t> out;
+  if (sw > 0 && sh > 0 && sprite.x + sw <= t.width && sprite.y + sh <= t.height) {
+    out.resize(size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+      int ty = sprite.y + y * sh / height;
+      for (int x = 0; x < width; ++x) {
+        int tx = sprite.x + x * sw / width;
+        std::memcpy(&out[(size_t(y) * width + x) * 4], &t.rgba[(size_t(ty) * t.width + tx) * 4], 4);
+      }
     }
   }
+  if (!wasDecoded) engine.assets().releasePixels(sprite);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace bg {
 
@@ -74,17 +75,17 @@ void PaintSurface::reset(int width, int height, Rgba paper) {
   dirty_ = {0, 0, w_, h_};
 }
 
-void PaintSurface::setBase(const std::vector<std::uint8_t>& rgba) {
+void PaintSurface::setBase(std::vector<std::uint8_t> rgba) {
   if (rgba.size() != base_.size()) return;
-  base_ = rgba;
-  paint_ = rgba;
-  for (size_t i = 3; i < paint_.size(); i += 4) base_[i] = paint_[i] = 255;
+  base_ = std::move(rgba);
+  for (size_t i = 3; i < base_.size(); i += 4) base_[i] = 255;
+  paint_ = base_;
   dirty_ = {0, 0, w_, h_};
 }
 
-void PaintSurface::setOverlay(const std::vector<std::uint8_t>& rgba) {
+void PaintSurface::setOverlay(std::vector<std::uint8_t> rgba) {
   if (rgba.size() != overlay_.size()) return;
-  overlay_ = rgba;
+  overlay_ = std::move(rgba);
   barrier_ = lineBarrier(overlay_, w_, h_);
   dirty_ = {0, 0, w_, h_};
 }

@@ -43,9 +43,9 @@ class PaintSurface {
   // A blank page of one colour; no overlay, no barrier, the pen allowed everywhere.
   void reset(int width, int height, Rgba paper);
   // Makes the current paint the page's starting point for the eraser too (a letter's guide).
-  void setBase(const std::vector<std::uint8_t>& rgba);
+  void setBase(std::vector<std::uint8_t> rgba);
   // Line art drawn over the paint; its strong pixels also become the flood fill's barrier.
-  void setOverlay(const std::vector<std::uint8_t>& rgba);
+  void setOverlay(std::vector<std::uint8_t> rgba);
   // Per-pixel strength (0..255) with which strokes may colour a pixel; empty: everywhere.
   void setAllowed(std::vector<std::uint8_t> allowed) {
     if (allowed.empty() || allowed.size() == size_t(w_) * h_) allowed_ = std::move(allowed);
@@ -93,7 +93,9 @@ class PaintSurface {
   int changedPixels(const std::vector<std::uint8_t>* mask = nullptr) const;
 
   // The undo history keeps at most this many bytes of old pixels; the oldest steps go first.
-  static constexpr size_t undoByteBudget = 96u << 20;
+  // Enough for several whole-page fills, and small enough that an open painting stays well
+  // inside a phone's share of memory.
+  static constexpr size_t undoByteBudget = 24u << 20;
 
  private:
   struct UndoStep {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace bg {
 
@@ -43,10 +44,13 @@ void TracingBook::preparePage(PaintSurface& surface, Sprite& art) {
     shapePixels_ = 0;
     return;
   }
+  // The layers are moved in, and the art let go of before the pen's reach is worked out: a
+  // page is several megabytes a layer.
   std::vector<std::uint8_t> base, overlay;
   splitTracingArt(pixels, surface.baseAt(0, 0), base, overlay, shape_);
-  surface.setBase(base);
-  surface.setOverlay(overlay);
+  std::vector<std::uint8_t>().swap(pixels);
+  surface.setBase(std::move(base));
+  surface.setOverlay(std::move(overlay));
   surface.setAllowed(nearShape(shape_, surface.width(), surface.height(), reach, fade));
   shapePixels_ = static_cast<int>(std::count(shape_.begin(), shape_.end(), 1));
 }

@@ -226,6 +226,11 @@ bool Assets::ensurePixels(Sprite& s) {
   return true;
 }
 
+void Assets::releasePixels(Sprite& s) {
+  if (!s.texture || !spriteFiles_.count(s.texture->id)) return;
+  std::vector<unsigned char>().swap(s.texture->rgba);
+}
+
 std::shared_ptr<Sprite> Assets::solidSprite(const std::string& id, int w, int h, float ppu) {
   auto s = std::make_shared<Sprite>();
   s->id = id;

@@ -58,6 +58,10 @@ class Assets {
 
   // Makes sure the sprite's texture has its pixels (decodes the PNG the first time).
   bool ensurePixels(Sprite& s);
+  // Forgets the decoded pixels of a picture that was needed once (a painting page's art, copied
+  // into the page's layers); ensurePixels decodes it again when it is next asked for. Pictures
+  // with no file behind them (made in code) keep theirs.
+  void releasePixels(Sprite& s);
   // A plain white texture of the given size (tests, solid pictures).
   static std::shared_ptr<Sprite> solidSprite(const std::string& id, int w, int h, float ppu = 100);
 
