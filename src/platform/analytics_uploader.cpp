@@ -169,7 +169,7 @@ UploaderStats AnalyticsUploader::stats() const {
 
 void AnalyticsUploader::Impl::run() {
   // A connection of our own, on this thread: the game's connection stays on the main thread.
-  EventQueue queue(file);
+  EventQueue queue(file, EventQueue::Opener::Sender);
   const std::string install = installId(file);
   std::chrono::milliseconds retry = options.retryMin;
   bool failing = false;

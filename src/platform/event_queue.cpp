@@ -25,11 +25,12 @@ long long nowMs() {
 }  // namespace
 
 struct EventQueue::Impl {
-  explicit Impl(const std::filesystem::path& file) : db(file, kEventSchema) {}
+  Impl(const std::filesystem::path& file, Opener opener)
+      : db(file, kEventSchema, opener == Opener::Game ? SqlUser::Game : SqlUser::Helper) {}
   SqliteDb db;
 };
 
-EventQueue::EventQueue(const std::filesystem::path& file) : impl_(std::make_unique<Impl>(file)) {}
+EventQueue::EventQueue(const std::filesystem::path& file, Opener opener) : impl_(std::make_unique<Impl>(file, opener)) {}
 EventQueue::~EventQueue() = default;
 
 long long EventQueue::append(const std::string& name) {

@@ -1,7 +1,8 @@
 #pragma once
 // The analytics queue: design events wait here, in a SQLite file of their own in the data folder,
 // until the sender has delivered them. Each append is committed before it returns, so an event is
-// not lost to a crash; the sender removes only the events the server acknowledged. A damaged file
+// not lost when the game is killed (as with the preference store, the flush to the disk happens
+// in the background); the sender removes only the events the server acknowledged. A damaged file
 // is moved aside as "<file>.damaged-<n>" (logged "event queue damaged, moved aside: <path> ...")
 // and an empty queue starts.
 #include <cstddef>
@@ -20,8 +21,11 @@ struct QueuedEvent {
 
 class EventQueue {
  public:
+  // The game's queue is written from the frame loop and never waits for the disk (it flushes on
+  // a thread of its own); the sender, on its own thread, opens the same file beside it.
+  enum class Opener { Game, Sender };
   // An empty path keeps the queue in memory (tests).
-  explicit EventQueue(const std::filesystem::path& file);
+  explicit EventQueue(const std::filesystem::path& file, Opener opener = Opener::Game);
   ~EventQueue();
   EventQueue(const EventQueue&) = delete;
   EventQueue& operator=(const EventQueue&) = delete;

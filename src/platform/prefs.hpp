@@ -1,7 +1,9 @@
 #pragma once
 // The preference store: integers and strings by key, kept between runs in a SQLite file.
-// Each write is committed before the call returns. A damaged file is moved aside (logged) and a
-// fresh store starts. Reading a missing integer gives 0, a missing string "".
+// Each write is committed before the call returns, so it survives the game being killed at any
+// moment; the calls never wait for the disk to flush (that happens in the background, about a
+// second later, so only a power cut can lose the last second of writes). A damaged file is moved
+// aside (logged) and a fresh store starts. Reading a missing integer gives 0, a missing string "".
 #include <filesystem>
 #include <functional>
 #include <map>

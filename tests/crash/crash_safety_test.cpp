@@ -1,10 +1,12 @@
 // The data folder under sudden death: a writer process is SIGKILLed at random moments, two
 // hundred times; each time the stores must open, hold every write that was acknowledged (and
 // at most the one in flight), and never garbage.
+#include <chrono>
 #include <set>
 
 #include "platform/event_queue.hpp"
 #include "platform/prefs.hpp"
+#include "platform/sqlite_db.hpp"
 #include "platform/store_fixture.hpp"
 
 namespace bg::test {
@@ -73,6 +75,56 @@ TEST_F(CrashSafety, KilledWritersLoseNothingAcknowledged) {
     for (int a : acked) ASSERT_TRUE(names.count("ev" + std::to_string(a))) << "round " << round << ": ev" << a << " lost";
     stored = counter;  // the next writer goes on from what is stored
   }
+  EXPECT_EQ(log().find("damaged"), std::string::npos) << log();
+}
+
+// The same deaths while the store's flusher is at work: with no pause before a flush it
+// checkpoints all the time, so kills land inside checkpoints and inside the hand-over of the
+// log's read transaction. Row n is written after row n-1 was acknowledged.
+TEST_F(CrashSafety, KilledWhileTheFlusherWorksLosesNothingAcknowledged) {
+  const auto file = dir_ / "rows.sqlite";
+  const SqlSchema schema{"row store", "CREATE TABLE rows (n INTEGER PRIMARY KEY)", "SELECT n FROM rows LIMIT 0"};
+  const SqlFlushTiming busy{std::chrono::milliseconds(0), 4096};
+  auto stored = [&](long long& count, long long& last) {
+    SqliteDb db(file, schema);
+    std::vector<SqlRow> rows;
+    ASSERT_TRUE(db.run("SELECT count(*), coalesce(max(n), 0) FROM rows", {}, &rows));
+    count = std::get<long long>(rows.at(0).at(0));
+    last = std::get<long long>(rows.at(0).at(1));
+  };
+  std::mt19937 gen(11);
+  int lastAcked = 0;
+  for (int round = 0; round < 100; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      SqliteDb db(file, schema, SqlUser::Game, busy);
+      std::vector<SqlRow> rows;
+      db.run("SELECT coalesce(max(n), 0) FROM rows", {}, &rows);
+      for (long long n = std::get<long long>(rows.at(0).at(0)) + 1;; ++n) {
+        if (!db.run("INSERT INTO rows (n) VALUES (?)", {n})) _exit(4);
+        const int acked = static_cast<int>(n);
+        if (write(fds[1], &acked, sizeof acked) != sizeof acked) _exit(3);
+      }
+    }
+    close(fds[1]);
+    usleep(std::uniform_int_distribution<int>(1000, 20000)(gen));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    int n;
+    while (read(fds[0], &n, sizeof n) == sizeof n) lastAcked = n;
+    close(fds[0]);
+    long long count = 0, last = 0;
+    stored(count, last);
+    ASSERT_EQ(count, last) << "round " << round << ": a row went missing";
+    ASSERT_GE(last, lastAcked) << "round " << round;
+    ASSERT_LE(last, lastAcked + 1) << "round " << round;
+    lastAcked = static_cast<int>(last);
+  }
+  EXPECT_GT(lastAcked, 1000);
   EXPECT_EQ(log().find("damaged"), std::string::npos) << log();
 }
 
