@@ -153,12 +153,21 @@ class Runner {
     auto end = clock::now() + std::chrono::duration<double>(maxSeconds);
     auto next = clock::now();
     const auto period = std::chrono::duration<double>(1.0 / opt_.fps);
+    // Paced in real time like the window, so frames go on while a scene is read in the
+    // background instead of waiting for it.
+    const bool waited = e_.waitForLoads;
+    e_.waitForLoads = false;
+    int status = 0;
     do {
-      if (!frame(error)) return 2;
+      if (!frame(error)) {
+        status = 2;
+        break;
+      }
       next += std::chrono::duration_cast<clock::duration>(period);
       std::this_thread::sleep_until(next);
     } while (e_.web().inFlight() > 0 && clock::now() < end);
-    return 0;
+    e_.waitForLoads = waited;
+    return status;
   }
   int shot(const std::string& name, std::string& error) {
     if (!renderer_) renderer_ = makeSoftwareRenderer(e_.screenWidth(), e_.screenHeight());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "backend.hpp"
@@ -95,6 +96,48 @@ void Assets::addClip(const std::string& id, float seconds) {
   c->id = id;
   c->seconds = seconds;
   clips_[id] = c;
+}
+
+SceneFiles Assets::readSceneFiles(const std::string& name, std::string& error) const {
+  SceneFiles files;
+  files.scene = readScene(name, error);
+  if (!files.scene || root_.empty()) return files;
+  // Any text in the scene may name a template ("template", fields holding one) or a clip set
+  // (an animator's "controller"); a name with a file of that kind is read, once.
+  std::set<std::string> seen;
+  std::vector<const nlohmann::json*> todo{&files.scene->json};
+  while (!todo.empty()) {
+    const nlohmann::json& j = *todo.back();
+    todo.pop_back();
+    if (j.is_structured()) {
+      for (const auto& child : j) todo.push_back(&child);
+      continue;
+    }
+    if (!j.is_string()) continue;
+    const std::string& id = j.get_ref<const std::string&>();
+    if (id.empty() || id.size() > 128 || id.find('/') != std::string::npos || id.find("..") != std::string::npos ||
+        !seen.insert(id).second)
+      continue;
+    std::string ignored;
+    if (fs::path p = root_ / "templates" / (id + ".json"); fs::exists(p)) {
+      if (auto t = parseFile(p, ignored)) {
+        auto templ = std::make_shared<SceneTemplate>();
+        templ->name = id;
+        templ->file = p.string();
+        templ->json = std::move(*t);
+        files.templates.push_back(templ);
+        todo.push_back(&files.templates.back()->json);
+      }
+    }
+    if (fs::path p = root_ / "anim" / (id + ".json"); fs::exists(p))
+      if (auto clips = parseFile(p, ignored)) files.clipSets.emplace_back(id, clips);
+  }
+  return files;
+}
+
+void Assets::adopt(const SceneFiles& files) {
+  for (const auto& t : files.templates) templates_.try_emplace(t->name, t);
+  for (const auto& [id, json] : files.clipSets) data_.try_emplace("anim/" + id, json);
 }
 
 std::shared_ptr<SceneTemplate> Assets::templ(const std::string& id, std::string& error) {

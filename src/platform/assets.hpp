@@ -31,6 +31,14 @@ struct SceneDoc {
 // A template is one root object; a copy of it is an instantiate().
 struct SceneTemplate : SceneDoc {};
 
+// A scene file read together with the templates and clip sets it names (and those name), so
+// that building the scene reads no file on the frame thread.
+struct SceneFiles {
+  std::shared_ptr<SceneDoc> scene;
+  std::vector<std::shared_ptr<SceneTemplate>> templates;
+  std::vector<std::pair<std::string, std::shared_ptr<nlohmann::json>>> clipSets;
+};
+
 class Assets {
  public:
   explicit Assets(std::filesystem::path root = {});
@@ -43,6 +51,11 @@ class Assets {
   std::shared_ptr<SceneTemplate> templ(const std::string& id, std::string& error);
   // Reads and parses a scene file (safe to call from a worker thread).
   std::shared_ptr<SceneDoc> readScene(const std::string& name, std::string& error) const;
+  // The same with every template and clip set the scene names (safe on a worker thread); a
+  // file that does not parse is left out, so the build reads it again and reports it.
+  SceneFiles readSceneFiles(const std::string& name, std::string& error) const;
+  // Keeps what a worker read and the caches do not hold yet (frame thread).
+  void adopt(const SceneFiles& files);
   bool sceneExists(const std::string& name) const;
   // Other JSON data by kind and id: <root>/<kind>/<id>.json ("anim" clip sets). Null when missing or bad (logged).
   std::shared_ptr<nlohmann::json> data(const std::string& kind, const std::string& id);

@@ -12,13 +12,14 @@ namespace bg {
 struct PreparedScene {
   std::string name;
   std::shared_ptr<SceneDoc> doc;
-  std::future<std::pair<std::shared_ptr<SceneDoc>, std::string>> pending;
+  std::future<std::pair<SceneFiles, std::string>> pending;
   std::string error;
-  bool ready() {
+  bool ready(Assets& assets) {
     if (doc || !error.empty()) return true;
     if (pending.valid() && pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-      auto [d, e] = pending.get();
-      doc = d;
+      auto [files, e] = pending.get();
+      assets.adopt(files);
+      doc = files.scene;
       error = e;
       return true;
     }
@@ -263,8 +264,8 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(const std::string& name) {
   const Assets* assets = &assets_;
   p->pending = std::async(std::launch::async, [assets, name] {
     std::string error;
-    auto doc = assets->readScene(name, error);
-    return std::make_pair(doc, error);
+    SceneFiles files = assets->readSceneFiles(name, error);
+    return std::make_pair(std::move(files), error);
   });
   load->prepared_ = p;
   asyncLoads_.push_back(load);
@@ -278,7 +279,7 @@ void Engine::updateAsyncLoads() {
     double elapsedSoFar = now - l.startTime_;
     if (waitForLoads && elapsedSoFar + 1e-9 >= minLoadSeconds && l.prepared_->pending.valid())
       l.prepared_->pending.wait_for(std::chrono::seconds(5));  // fixed-step runs stay frame-exact
-    bool ready = l.prepared_->ready();
+    bool ready = l.prepared_->ready(assets_);
     if (ready && !l.prepared_->error.empty()) {
       logError(l.prepared_->error);
       l.failed_ = l.done_ = true;

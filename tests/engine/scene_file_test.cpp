@@ -1,8 +1,15 @@
 // Scene files: a broken file stops its load naming file, place and reason, and leaves the
 // current scene as it was; templates make copies with per-item values.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "core/LoadingComponent.hpp"
+#include "platform/animator.hpp"
 #include "probe.hpp"
 #include "support/world.hpp"
 
@@ -73,6 +80,39 @@ TEST(SceneFile, InstantiateNamesTheCopyAndAwakesIt) {
   EXPECT_FLOAT_EQ(copy->position().y, 2);
   EXPECT_NEAR(copy->eulerAngles().z, 45, 1e-4);
   EXPECT_EQ(probeLog(), (std::vector<std::string>{"Burst.awake", "Burst.onEnable"}));
+}
+
+// A background load reads the templates and clip sets the scene names along with it: the frame
+// that builds the scene must not wait for the disk. The files are gone from disk before the
+// build, so a build that still reads them fails.
+TEST(SceneFile, ABackgroundLoadReadsTheTemplatesAndClipSetsItNames) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("baghche-prefetch-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  for (const char* dir : {"scenes", "templates", "anim"}) fs::create_directories(root / dir);
+  auto write = [&](const fs::path& file, const char* json) { std::ofstream(root / file) << json; };
+  write("scenes/park.json", R"({"objects": [{"template": "bench", "name": "Bench"}]})");
+  write("templates/bench.json", R"({"name": "bench", "children": [{"template": "leg"}]})");
+  write("templates/leg.json", R"({"name": "Leg", "components": [{"type": "Animator", "controller": "wobble"}]})");
+  write("anim/wobble.json", R"({"default": "still", "states": {"still": {"length": 1, "tracks": []}}})");
+
+  World w(root);
+  w.engine().minLoadSeconds = 0.2f;
+  w.engine().waitForLoads = false;
+  auto load = w->loadSceneAsync("park");
+  for (int i = 0; i < 600 && w->sceneName() != "park"; ++i) {
+    if (i == 1) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the read is done by now
+      fs::remove_all(root / "templates");
+      fs::remove_all(root / "anim");
+    }
+    w.step();
+  }
+  fs::remove_all(root);
+  ASSERT_EQ(w->sceneName(), "park");
+  GameObject* leg = w->findObject("Bench/Leg");
+  ASSERT_NE(leg, nullptr);
+  EXPECT_EQ(leg->getComponent<Animator>()->currentState(), "still");
 }
 
 }  // namespace
