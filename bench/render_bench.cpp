@@ -1,7 +1,8 @@
-// A headless 1280x720 frame of 300 sprites: our renderer against the same SDL draw calls
-// replayed bare. The drawer's calls are recorded once, then both are timed frame by frame in
-// the same run; the "ratio" counter is our frame time over the bare one, so the cost of building
-// geometry, looking up uploads and keeping the caches shows apart from SDL's own pixel work.
+// A headless 1280x720 frame of 300 sprites: our renderer against the SDL calls a plain drawer
+// would make for the same items (scaled copies, turned copies, triangles), replayed bare. The
+// calls are recorded once, then both are timed frame by frame in the same run; the "ratio"
+// counter is our frame time over the bare one: above 1 the drawer's own work (geometry, cache
+// look-ups) costs, below 1 its pictures stretched once to their drawn size save SDL's filtering.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -111,7 +112,7 @@ class BareReplay {
       if (call.vertices.empty()) {
         SDL_SetTextureColorMod(texture, call.color.r, call.color.g, call.color.b);
         SDL_SetTextureAlphaMod(texture, call.color.a);
-        SDL_RenderCopyExF(renderer_, texture, &call.source, &call.target, 0, nullptr, call.flip);
+        SDL_RenderCopyExF(renderer_, texture, &call.source, &call.target, call.angle, nullptr, call.flip);
       } else {
         SDL_RenderGeometry(renderer_, texture, call.vertices.data(), static_cast<int>(call.vertices.size()),
                            nullptr, 0);

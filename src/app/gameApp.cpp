@@ -12,10 +12,14 @@
 namespace bg {
 namespace fs = std::filesystem;
 
+// Beside the program in a build folder; under share/ when installed.
 fs::path defaultAssetsDir() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path("assets") : exe.parent_path() / "assets";
+  if (ec) return fs::path("assets");
+  fs::path beside = exe.parent_path() / "assets";
+  fs::path installed = exe.parent_path().parent_path() / BAGHCHE_ASSETS_INSTALL_DIR;
+  return fs::exists(beside, ec) || !fs::exists(installed, ec) ? beside : installed;
 }
 
 fs::path defaultDataDir() {

@@ -3,6 +3,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,9 @@
 #include "windowLoop.hpp"
 
 namespace {
+
+// Startup figures count from here: set up with the program's statics, before main runs.
+const auto processStart = std::chrono::steady_clock::now();
 
 bool parseScreen(const std::string& s, int& w, int& h) {
   auto x = s.find('x');
@@ -39,7 +43,7 @@ int main(int argc, char** argv) {
   cli.require_subcommand(1);
   bg::AppOptions opt;
   std::string screen = "1920x1080", script, shots = ".";
-  bool traceOn = false;
+  bool traceOn = false, logStartup = false;
   std::vector<std::string> files;
   auto common = [&](CLI::App* c) {
     c->add_option("--set", opt.sets, "KEY=VALUE setting")->allow_extra_args(false);
@@ -47,6 +51,7 @@ int main(int argc, char** argv) {
     c->add_option("--assets", opt.assetsDir, "assets folder");
     c->add_option("--seed", opt.seed, "random seed");
     c->add_flag("--offline", opt.offline, "every web request fails at once");
+    c->add_flag("--log-startup", logStartup, "print when each scene is first in place (and on screen), in ms from start");
   };
   auto* run = cli.add_subcommand("run", "play in a window");
   common(run);
@@ -72,6 +77,8 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
+  bg::StartupLog startupLog(processStart);  // before the app, which outlives no watcher
+  bg::StartupLog* startup = logStartup ? &startupLog : nullptr;
   bg::GameApp app;
   if (*run) {
     opt.window = true;
@@ -79,7 +86,7 @@ int main(int argc, char** argv) {
       std::cerr << error << "\n";
       return 2;
     }
-    return bg::runWindow(app, traceOn);
+    return bg::runWindow(app, traceOn, startup);
   }
   if (*check) {
     opt.offline = true;
@@ -114,6 +121,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   bg::trace().sink = [](const std::string& line) { std::cout << line << "\n"; };
+  if (startup) startup->watch(app.engine());
   if (!app.start(error)) {
     std::cerr << error << "\n";
     return 2;

@@ -2,22 +2,42 @@
 
 #include <chrono>
 #include <iostream>
+#include <sstream>
 
 #include "gameApp.hpp"
 #include "platform/sdl_window.hpp"
 
 namespace bg {
 
-int runWindow(GameApp& app, bool traceOn) {
+void StartupLog::watch(Engine& engine) {
+  engine.sceneLoaded.push_back([this](const std::string& scene) {
+    if (inPlace_.insert(scene).second) note(scene + " in place");
+  });
+}
+
+void StartupLog::frameShown(const std::string& scene) {
+  if (shown_.insert(scene).second) note("first frame of " + scene);
+}
+
+void StartupLog::note(const std::string& what) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+  std::ostringstream out;
+  out << "startup: " << what << " after " << ms.count() << " ms\n";
+  std::cerr << out.str() << std::flush;
+}
+
+int runWindow(GameApp& app, bool traceOn, StartupLog* startup) {
   std::string error;
   auto window = Window::open("Baghche - باغچه", 1280, 720, error);
   if (!window) {
     std::cerr << error << "\n";
     return 1;
   }
+  if (startup) startup->note("window open with the " + window->rendererName() + " renderer");
   Engine& e = app.engine();
   if (traceOn) trace().sink = [](const std::string& line) { std::cout << line << "\n" << std::flush; };
   e.setScreenSize(window->width(), window->height());
+  if (startup) startup->watch(e);
   if (!app.start(error)) {
     std::cerr << error << "\n";
     return 2;
@@ -37,7 +57,10 @@ int runWindow(GameApp& app, bool traceOn) {
     // Real frame time, held below a third of a second so a stall does not jump the game ahead.
     float dt = std::min(std::chrono::duration<float>(now - last).count(), 1.f / 3);
     last = now;
+    // A load requested in this frame replaces the scene at its end: the frame showed this one.
+    const std::string shown = startup ? e.sceneName() : std::string();
     e.frame(in, dt);
+    if (startup) startup->frameShown(shown);
     if (e.resolutionRequest.pending) {
       if (e.resolutionRequest.fullScreen != window->isFullscreen()) window->toggleFullscreen();
       window->setSize(e.resolutionRequest.width, e.resolutionRequest.height);

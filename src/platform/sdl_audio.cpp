@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include <SDL.h>
@@ -69,9 +71,33 @@ class SdlAudioBackend final : public AudioBackend {
   int lastVoice_ = 0;
 };
 
+// Whether any sound output can be there: a sound server's socket or a sound card. Without
+// either, SDL still starts ALSA's device watcher, and stopping it again once the device fails
+// to open costs a tenth of a second at startup. SDL_AUDIODRIVER, when set, decides.
+bool soundOutputMayExist() {
+#ifdef __linux__
+  namespace fs = std::filesystem;
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  if (set("SDL_AUDIODRIVER") || set("PULSE_SERVER")) return true;
+  std::error_code ec;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+    for (const char* socket : {"pulse/native", "pipewire-0"})
+      if (fs::exists(fs::path(runtime) / socket, ec)) return true;
+  for (const auto& entry : fs::directory_iterator("/dev/snd", ec))
+    if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> makeSdlAudioBackend() {
+  if (!soundOutputMayExist()) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

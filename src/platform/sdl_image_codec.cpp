@@ -106,8 +106,12 @@ class SdlImageCodec final : public ImageCodec {
       error = "image " + id + ": cannot decode (" + std::string(IMG_GetError()) + ")";
       return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // Pictures with an alpha channel usually decode as RGBA already; others are converted.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+      rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
+    }
     if (!rgba) {
       error = "image " + id + ": cannot convert (" + std::string(SDL_GetError()) + ")";
       return nullptr;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include <SDL.h>
 
@@ -10,17 +12,78 @@
 namespace bg {
 namespace {
 
+bool isSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 class WindowRenderer final : public Renderer {
  public:
-  explicit WindowRenderer(SDL_Renderer* renderer) : renderer_(renderer), draw_(renderer) {}
+  WindowRenderer(SDL_Window* window, SDL_Renderer* renderer)
+      : window_(window), renderer_(renderer), draw_(renderer), keepsPixels_(isSoftware(renderer)) {
+    draw_.turnFilter = SdlDraw::TurnFilter::NearestWhileMoving;
+  }
 
-  void draw(const DrawList& list) override { draw_.draw(list); }
+  // A software renderer paints into the window's surface, which keeps its pixels between
+  // frames: only what changed is painted and sent to the screen. Other renderers lose the
+  // back buffer at each present, so they paint whole frames, and only when something changed;
+  // the window keeps showing the last one meanwhile.
+  void draw(const DrawList& list) override {
+    painted_ = draw_.draw(list, keepsPixels_ ? SdlDraw::Redraw::Changes : SdlDraw::Redraw::IfChanged);
+  }
 
   void present() override {
-    SDL_RenderPresent(renderer_);
+    if (keepsPixels_) {
+      if (exposed_) painted_ = {{0, 0, width(), height()}};
+      if (!painted_.empty()) {
+        SDL_RenderFlush(renderer_);
+        std::vector<SDL_Rect> rects;
+        for (const PixelRect& r : painted_) rects.push_back({r.x, r.y, r.w, r.h});
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+      }
+    } else if (!painted_.empty()) {
+      SDL_RenderPresent(renderer_);
+    }
+    painted_.clear();
+    exposed_ = false;
+    pace();
+  }
+
+  bool readPixels(int& width, int& height, std::vector<unsigned char>& rgba) override {
+    return draw_.readPixels(width, height, rgba);
+  }
+  bool supportsPass(const std::string& name) const override { return SdlDraw::supportsPass(name); }
+  // The glitter mask is an 8-bit buffer of its own, whatever the window's renderer.
+  bool supportsSingleChannelTargets() const override { return true; }
+
+  void setTargetFps(int fps) { targetFps_ = fps; }
+  // The window system lost what the window showed: send it again.
+  void exposed() {
+    if (keepsPixels_) exposed_ = true;
+    else draw_.forgetOutput();
+  }
+  // A new size comes with a new surface of unknown pixels.
+  void resized() { draw_.forgetOutput(); }
+  int width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+  }
+  int height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+  }
+  std::string name() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
+  }
+
+ private:
+  // Sleeps out what is left of the frame; a frame that ran late starts the count afresh
+  // instead of hurrying the next ones.
+  void pace() {
     if (targetFps_ <= 0) return;
-    // Sleep out what is left of the frame; a frame that ran late starts the count afresh
-    // instead of hurrying the next ones.
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 period = frequency / Uint64(targetFps_);
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -33,18 +96,12 @@ class WindowRenderer final : public Renderer {
     }
   }
 
-  bool readPixels(int& width, int& height, std::vector<unsigned char>& rgba) override {
-    return draw_.readPixels(width, height, rgba);
-  }
-  bool supportsPass(const std::string& name) const override { return SdlDraw::supportsPass(name); }
-  // The glitter mask is an 8-bit buffer of its own, whatever the window's renderer.
-  bool supportsSingleChannelTargets() const override { return true; }
-
-  void setTargetFps(int fps) { targetFps_ = fps; }
-
- private:
+  SDL_Window* window_;
   SDL_Renderer* renderer_;
   SdlDraw draw_;
+  bool keepsPixels_;
+  std::vector<PixelRect> painted_;
+  bool exposed_ = false;
   int targetFps_ = 60;
   Uint64 lastFrame_ = 0;
 };
@@ -52,6 +109,23 @@ class WindowRenderer final : public Renderer {
 bool envSet(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
+}
+
+// Without a GPU, SDL's OpenGL renderer runs on Mesa's llvmpipe: it takes about 100 ms to start
+// and paints every frame whole on the CPU, on several threads. SDL's own software renderer on
+// the window's surface starts at once and paints only what changed. SDL_RENDER_DRIVER, when
+// set, decides.
+bool preferSoftwareRenderer() {
+  if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER); driver && *driver)
+    return SDL_strcasecmp(driver, "software") == 0;
+#ifdef __linux__
+  std::error_code ec;
+  const bool gpu = std::filesystem::exists("/dev/nvidia0", ec) ||
+                   (std::filesystem::is_directory("/dev/dri", ec) && !std::filesystem::is_empty("/dev/dri", ec));
+  return !gpu;
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -93,13 +167,19 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
     error = std::string("cannot open a window: ") + SDL_GetError() + headless;
     return nullptr;
   }
-  impl->sdlRenderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (preferSoftwareRenderer()) {
+    // The window's own framebuffer (X11 shared memory), not one drawn through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    impl->sdlRenderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!impl->sdlRenderer)
+    impl->sdlRenderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!impl->sdlRenderer) impl->sdlRenderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
   if (!impl->sdlRenderer) {
     error = std::string("cannot draw in the window: ") + SDL_GetError() + headless;
     return nullptr;
   }
-  impl->renderer = std::make_unique<WindowRenderer>(impl->sdlRenderer);
+  impl->renderer = std::make_unique<WindowRenderer>(impl->window, impl->sdlRenderer);
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -140,6 +220,8 @@ bool Window::pump(InputState& in) {
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_CLOSE: in.quit = true; break;
+          case SDL_WINDOWEVENT_EXPOSED: impl_->renderer->exposed(); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: impl_->renderer->resized(); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_FOCUS_LOST: {
             const bool focus = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -157,17 +239,9 @@ bool Window::pump(InputState& in) {
 
 Renderer& Window::renderer() { return *impl_->renderer; }
 
-int Window::width() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(impl_->sdlRenderer, &w, &h);
-  return w;
-}
-
-int Window::height() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(impl_->sdlRenderer, &w, &h);
-  return h;
-}
+int Window::width() const { return impl_->renderer->width(); }
+int Window::height() const { return impl_->renderer->height(); }
+std::string Window::rendererName() const { return impl_->renderer->name(); }
 
 void Window::setTargetFrameRate(int framesPerSecond) { impl_->renderer->setTargetFps(framesPerSecond); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop front end's window: SDL events become the frame's InputState, the renderer is
-// the window's own (accelerated when it can be, with vsync), F11 switches full screen.
+// the window's own (accelerated with vsync where there is a GPU, else SDL's software renderer
+// painting only what changed), F11 switches full screen.
 // SDL stays behind this header so the front end does not include it.
 #include <memory>
 #include <string>
@@ -26,10 +27,12 @@ class Window {
   bool pump(InputState& in);
 
   // Draws and presents; `present` also holds the frame rate to the target (vsync plus sleeping
-  // out the rest of the frame, never spinning). `readPixels` works between draw and present.
+  // out the rest of the frame, never spinning). A frame that shows what the last one showed is
+  // neither painted nor presented. `readPixels` works between draw and present.
   Renderer& renderer();
   int width() const;  // drawable size in pixels
   int height() const;
+  std::string rendererName() const;  // SDL's name: "software", "opengl", ...
   void setTargetFrameRate(int framesPerSecond);  // 0 or less: vsync alone
 
   void toggleFullscreen();

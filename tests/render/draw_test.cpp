@@ -1,6 +1,8 @@
 // Headless pictures from the software renderer, checked at known pixels.
 #include <cmath>
 
+#include <SDL.h>
+
 #include "render/render_fixture.hpp"
 #include "sdl_glitter.hpp"
 
@@ -49,6 +51,7 @@ struct OrientationCase {
   const char* name;
   bool flipX, flipY, turnClockwise;
   Rgba topLeft, topRight, bottomLeft, bottomRight;  // on screen
+  bool mirroredCorners = false;  // a negative scale: the picture's left edge on the right
 };
 
 class OrientationTest : public RenderTest, public ::testing::WithParamInterface<OrientationCase> {};
@@ -59,6 +62,10 @@ TEST_P(OrientationTest, CornersAndFlipsPlaceThePicture) {
   DrawItem item = imageItem(sprite, 20, 10, 100, 90);
   item.flipX = c.flipX;
   item.flipY = c.flipY;
+  if (c.mirroredCorners) {
+    std::swap(item.corners[0], item.corners[3]);
+    std::swap(item.corners[1], item.corners[2]);
+  }
   if (c.turnClockwise) {  // the picture's bottom-left corner goes to the screen's top-left
     item.corners[0] = {20, 10};
     item.corners[1] = {100, 10};
@@ -78,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Render, OrientationTest,
                          ::testing::Values(OrientationCase{"plain", false, false, false, kRed, kGreen, kBlue, kWhite},
                                            OrientationCase{"flipX", true, false, false, kGreen, kRed, kWhite, kBlue},
                                            OrientationCase{"flipY", false, true, false, kBlue, kWhite, kRed, kGreen},
-                                           OrientationCase{"turned", false, false, true, kBlue, kRed, kWhite, kGreen}),
+                                           OrientationCase{"turned", false, false, true, kBlue, kRed, kWhite, kGreen},
+                                           OrientationCase{"mirrored_by_its_corners", false, false, false, kGreen, kRed,
+                                                           kWhite, kBlue, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderTest, SpriteRegionShowsOnlyItsPartOfTheTexture) {
@@ -160,6 +169,36 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{"texture_alpha", {255, 0, 0, 128}, {1, 1, 1, 1}, {128, 0, 127, 255}},
                       BlendCase{"both_alphas", {255, 255, 255, 128}, {1, 1, 1, 0.5f}, {64, 64, 255, 255}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The software renderer stretches a scaled picture once and copies it unscaled from then on;
+// the result must be SDL's own scaled copy, pixel for pixel, on the screen or partly off it.
+TEST_F(RenderTest, ScaledPictureIsSdlsOwnScaledCopy) {
+  auto texture = solidTexture(40, 24, kBlack);
+  for (int i = 0; i < 40 * 24; ++i)
+    for (int c = 0; c < 4; ++c) texture->rgba[i * 4 + c] = static_cast<unsigned char>((i * (c + 3) * 7) & 255);
+  Sprite sprite{"pattern", texture};
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* bare = SDL_CreateSoftwareRenderer(surface);
+  SDL_Texture* upload = SDL_CreateTexture(bare, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 40, 24);
+  SDL_UpdateTexture(upload, nullptr, texture->rgba.data(), 40 * 4);
+  SDL_SetTextureBlendMode(upload, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(upload, SDL_ScaleModeLinear);
+  for (const SDL_FRect to : {SDL_FRect{13.6f, 7.2f, 97.3f, 53.9f}, SDL_FRect{-20.4f, 60.5f, 71.1f, 66.6f}}) {
+    list.items = {imageItem(sprite, to.x, to.y, to.x + to.w, to.y + to.h)};
+    render();
+    SDL_SetRenderDrawColor(bare, 0, 0, 0, 255);
+    SDL_RenderClear(bare);
+    SDL_RenderCopyF(bare, upload, nullptr, &to);
+    std::vector<unsigned char> expected(size_t(kWidth) * kHeight * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(bare, nullptr, SDL_PIXELFORMAT_RGBA32, expected.data(), kWidth * 4), 0);
+    long differing = 0;
+    for (size_t i = 0; i < expected.size(); i += 4)
+      differing += expected[i] != pixels[i] || expected[i + 1] != pixels[i + 1] || expected[i + 2] != pixels[i + 2];
+    EXPECT_EQ(differing, 0) << "copy at " << to.x << "," << to.y;
+  }
+  SDL_DestroyRenderer(bare);
+  SDL_FreeSurface(surface);
+}
 
 TEST_F(RenderTest, PaintedTextureIsUploadedAgainOnlyWhenItsVersionChanges) {
   Sprite sprite{"paint", solidTexture(4, 4, kRed)};

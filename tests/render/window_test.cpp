@@ -133,5 +133,28 @@ TEST_F(WindowEvents, WindowRendererDrawsTheList) {
   window->renderer().present();
 }
 
+TEST_F(WindowEvents, AResizedWindowIsPaintedWholeOnItsNewSurface) {
+  DrawList list;
+  list.clear = {0, 1, 0, 1};
+  auto paint = [&] {
+    list.width = window->width();
+    list.height = window->height();
+    window->renderer().draw(list);
+    window->renderer().present();
+  };
+  paint();
+  window->setSize(400, 240);
+  window->pump(in);
+  ASSERT_EQ(window->width(), 400);
+  paint();
+  paint();  // nothing changed: the window keeps what it shows
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgba;
+  ASSERT_TRUE(window->renderer().readPixels(w, h, rgba));
+  ASSERT_EQ(w, 400);
+  for (const auto& [x, y] : {std::pair{10, 10}, {390, 230}, {330, 200}})
+    EXPECT_EQ(rgba[(size_t(y) * w + x) * 4 + 1], 255) << x << "," << y << " is green";
+}
+
 }  // namespace
 }  // namespace bg
