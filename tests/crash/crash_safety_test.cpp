@@ -27,6 +27,28 @@ class CrashSafety : public StoreFixture {};
   }
 }
 
+// Forks a child that runs `writer(ackFd)` until it is killed after `pauseUs`, and returns the
+// numbers it acknowledged on the pipe, in order.
+template <class Writer>
+std::vector<int> killedWriter(Writer writer, int pauseUs) {
+  int fds[2];
+  if (pipe(fds) != 0) ADD_FAILURE() << "no pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    writer(fds[1]);
+    _exit(0);
+  }
+  close(fds[1]);
+  usleep(pauseUs);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  std::vector<int> acked;
+  for (int n; read(fds[0], &n, sizeof n) == sizeof n;) acked.push_back(n);
+  close(fds[0]);
+  return acked;
+}
+
 TEST_F(CrashSafety, KilledWritersLoseNothingAcknowledged) {
   const auto prefsFile = dir_ / "prefs.sqlite";
   const auto eventsFile = dir_ / "events.sqlite";
@@ -35,25 +57,11 @@ TEST_F(CrashSafety, KilledWritersLoseNothingAcknowledged) {
   int stored = 0;     // the counter found after the previous round
   std::vector<int> acked;
   for (int round = 0; round < 200; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      writeForever(prefsFile, eventsFile, fds[1]);
-    }
-    close(fds[1]);
     // Let it write for a random few milliseconds (sometimes not even one write), then kill it.
-    usleep(std::uniform_int_distribution<int>(0, 8000)(gen));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    int n;
-    while (read(fds[0], &n, sizeof n) == sizeof n) {
-      lastAcked = n;
-      acked.push_back(n);
-    }
-    close(fds[0]);
+    const std::vector<int> now = killedWriter([&](int ackFd) { writeForever(prefsFile, eventsFile, ackFd); },
+                                              std::uniform_int_distribution<int>(0, 8000)(gen));
+    if (!now.empty()) lastAcked = now.back();
+    acked.insert(acked.end(), now.begin(), now.end());
 
     PrefStore prefs(prefsFile);
     int counter = prefs.getInt("counter");
@@ -95,28 +103,19 @@ TEST_F(CrashSafety, KilledWhileTheFlusherWorksLosesNothingAcknowledged) {
   std::mt19937 gen(11);
   int lastAcked = 0;
   for (int round = 0; round < 100; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      SqliteDb db(file, schema, SqlUser::Game, busy);
-      std::vector<SqlRow> rows;
-      db.run("SELECT coalesce(max(n), 0) FROM rows", {}, &rows);
-      for (long long n = std::get<long long>(rows.at(0).at(0)) + 1;; ++n) {
-        if (!db.run("INSERT INTO rows (n) VALUES (?)", {n})) _exit(4);
-        const int acked = static_cast<int>(n);
-        if (write(fds[1], &acked, sizeof acked) != sizeof acked) _exit(3);
-      }
-    }
-    close(fds[1]);
-    usleep(std::uniform_int_distribution<int>(1000, 20000)(gen));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    int n;
-    while (read(fds[0], &n, sizeof n) == sizeof n) lastAcked = n;
-    close(fds[0]);
+    const std::vector<int> now = killedWriter(
+        [&](int ackFd) {
+          SqliteDb db(file, schema, SqlUser::Game, busy);
+          std::vector<SqlRow> rows;
+          db.run("SELECT coalesce(max(n), 0) FROM rows", {}, &rows);
+          for (long long n = std::get<long long>(rows.at(0).at(0)) + 1;; ++n) {
+            if (!db.run("INSERT INTO rows (n) VALUES (?)", {n})) _exit(4);
+            const int acked = static_cast<int>(n);
+            if (write(ackFd, &acked, sizeof acked) != sizeof acked) _exit(3);
+          }
+        },
+        std::uniform_int_distribution<int>(1000, 20000)(gen));
+    if (!now.empty()) lastAcked = now.back();
     long long count = 0, last = 0;
     stored(count, last);
     ASSERT_EQ(count, last) << "round " << round << ": a row went missing";
