@@ -54,6 +54,19 @@ bool headerSize(const std::string& b, uint32_t& width, uint32_t& height) {
   return false;
 }
 
+// Whether every chunk of a PNG lies inside the bytes, up to the closing IEND. libpng reads a
+// chunk's claimed length through to its checksum even when the bytes run out, so a small file
+// claiming a chunk of hundreds of megabytes would keep the decoder busy for seconds.
+bool pngChunksFit(const std::string& b) {
+  for (size_t at = 8; at + 12 <= b.size();) {
+    const uint32_t length = bigEndian(b, at, 4);
+    if (length > b.size() - at - 12) return false;
+    if (b.compare(at + 4, 4, "IEND") == 0) return true;
+    at += 12 + size_t(length);
+  }
+  return false;
+}
+
 // SDL_image saves through an SDL_RWops; this one collects the bytes so the file itself can be
 // written with a plain descriptor that we can fsync.
 SDL_RWops* memoryWriter(std::string& out) {
@@ -98,6 +111,10 @@ class SdlImageCodec final : public ImageCodec {
     if (headerSize(bytes, width, height) && (width > kMaxSide || height > kMaxSide)) {
       error = "image " + id + ": " + std::to_string(width) + "x" + std::to_string(height) +
               " is larger than " + std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide);
+      return nullptr;
+    }
+    if (isPng(bytes) && !pngChunksFit(bytes)) {
+      error = "image " + id + ": cut off or damaged (a chunk runs past the end of the file)";
       return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

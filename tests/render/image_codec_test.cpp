@@ -92,7 +92,9 @@ TEST_F(ImageCodecTest, RefusesWhatIsNotAPictureOrTooLarge) {
   const Case cases[] = {
       {"garbage", "this is not a picture at all", "not a PNG or JPEG"},
       {"empty", "", "not a PNG or JPEG"},
-      {"truncated png", validPng.substr(0, 40), "cannot decode"},
+      {"truncated png", validPng.substr(0, 40), "cut off"},
+      // A few bytes whose picture data claims 400 MB: refused at once instead of read through.
+      {"chunk longer than the file", pngHeader(10, 10) + std::string("\x17\xff\xd8\xffIDAT", 8) + std::string(64, 'x'), "cut off"},
       {"wide png header", pngHeader(5000, 10), "larger than 4096x4096"},
       {"tall png header", pngHeader(10, 4097), "larger than 4096x4096"},
       {"huge jpeg header", jpegHeader(8000, 6000), "larger than 4096x4096"},
