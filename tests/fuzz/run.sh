@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every fuzz target from a copy of its committed corpus, sharing TOTAL_SECONDS between them.
 # A crash, leak or sanitizer report fails the run and leaves the input in the build folder to add
-# to the corpus.
+# to the corpus. The mutations follow BAGHCHE_FUZZ_SEED (1 unless set), so a test run tries the
+# same inputs each time and a finding can be reproduced; set another seed, or 0 for a new one
+# each run, to search further.
 #   run.sh BUILD_DIR [TOTAL_SECONDS]
 set -euo pipefail
 build=$1 total=${2:-60}
@@ -16,7 +18,7 @@ status=0
 for target in "${targets[@]}"; do
   name=$(basename "$target" _fuzz)
   cp -r "$here/corpus/$name" "$work/$name"
-  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$work/$name-" "$work/$name" \
+  if "$target" -max_total_time="$seconds" -seed="${BAGHCHE_FUZZ_SEED:-1}" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$work/$name-" "$work/$name" \
       >"$work/$name.log" 2>&1; then
     echo "fuzz $name: $(grep -Eo 'Done [0-9]+ runs' "$work/$name.log" || echo done) without a finding"
   else
