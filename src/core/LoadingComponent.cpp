@@ -19,7 +19,7 @@ Task LoadingComponent::AsynchronousLoad(std::string scene) {
   if (load->failed()) {
     // The scene is missing or broken (logged): take the loading screen away, the scene goes on.
     if (loadingCanvas) loadingCanvas->setActive(false);
-    for (auto& fn : engine().sceneLoadFailed) fn(scene);
+    engine().raiseSceneLoadFailed(scene);
   }
 }
 

@@ -28,9 +28,9 @@ void homeManager::start() {
   prefs.setInt("promoIcon", prefs.hasKey("promoIcon") ? prefs.getInt("promoIcon") + 1 : 1);
 
   // A load that cannot happen (a scene not in this build yet) must leave a usable home screen.
-  // The guard drops calls that come after this home scene is gone.
+  // The listener goes with this home scene (onDestroy); the guard covers calls raised meanwhile.
   Ref<homeManager> self(this);
-  engine().sceneLoadFailed.push_back([self](const std::string& scene) {
+  loadFailedListener_ = engine().addSceneLoadFailed([self](const std::string& scene) {
     if (homeManager* home = self.get()) home->loadFailed(scene);
   });
 

@@ -25,6 +25,7 @@ class homeManager : public Component {
   Ref<GameObject> bee;
 
   void start() override;
+  void onDestroy() override { engine().removeSceneLoadFailed(loadFailedListener_); }
   // Coming back to the foreground (or leaving it) can leave the screen turned; landscape again.
   void focusChanged(bool hasFocus) override;
 
@@ -96,6 +97,7 @@ class homeManager : public Component {
   void openLink(const std::string& url);
   void openInBazaar(const std::string& action, const std::string& data);
   Ref<GameObject> hiddenCanvas_;
+  std::uint64_t loadFailedListener_ = 0;
 };
 
 }  // namespace bg

@@ -9,6 +9,7 @@
 // awake() runs once when an object is first active after load or copy; onEnable() after it and
 // at every activation. Loading a scene runs every awake/onEnable of the new scene before any start.
 #include <functional>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <memory>
@@ -173,8 +174,13 @@ class Engine {
   bool loadSceneNow(const std::string& name, std::string& error);
   // Raised after each replacement, the first scene included.
   std::vector<std::function<void(const std::string&)>> sceneLoaded;
-  // Raised when an asynchronous load cannot replace the scene (missing or broken file).
-  std::vector<std::function<void(const std::string&)>> sceneLoadFailed;
+  // Raised when an asynchronous load cannot replace the scene (missing or broken file). A
+  // listener is kept under the key it was added with, so the component that added it can take
+  // it away again when it goes.
+  std::uint64_t addSceneLoadFailed(std::function<void(const std::string&)> listener);
+  void removeSceneLoadFailed(std::uint64_t key) { sceneLoadFailed_.erase(key); }
+  void raiseSceneLoadFailed(const std::string& scene);
+  size_t sceneLoadFailedListeners() const { return sceneLoadFailed_.size(); }
   // Seconds an asynchronous load takes at the least, so its bar is seen.
   float minLoadSeconds = 0.4f;
   // Headless fixed-step runs: once the bar's time is up, wait for the background read so the
@@ -279,6 +285,8 @@ class Engine {
   std::vector<Handle> pendingDestroyObjects_;
   std::vector<Handle> pendingDestroyComponents_;
   std::string pendingPlainLoad_;
+  std::map<std::uint64_t, std::function<void(const std::string&)>> sceneLoadFailed_;
+  std::uint64_t nextSceneLoadFailedKey_ = 0;
   std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
 
   struct TimedCall {

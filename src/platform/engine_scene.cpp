@@ -305,6 +305,16 @@ void Engine::updateAsyncLoads() {
   }
 }
 
+std::uint64_t Engine::addSceneLoadFailed(std::function<void(const std::string&)> listener) {
+  sceneLoadFailed_[++nextSceneLoadFailedKey_] = std::move(listener);
+  return nextSceneLoadFailedKey_;
+}
+
+void Engine::raiseSceneLoadFailed(const std::string& scene) {
+  auto listeners = sceneLoadFailed_;  // a listener may add or remove listeners
+  for (auto& [key, listener] : listeners) listener(scene);
+}
+
 bool Engine::loadSceneNow(const std::string& name, std::string& error) {
   auto p = prepare(name, error);
   if (!p) return false;

@@ -191,6 +191,11 @@ TEST_F(HomeTest, ALoadOfAMissingSceneGivesTheHomeScreenBack) {
   // And the menu works again.
   tapCar(1);
   EXPECT_TRUE(shown("Panel"));
+  // Each home scene takes its listener away when it goes: coming home again keeps just one.
+  EXPECT_EQ(w->sceneLoadFailedListeners(), 1u);
+  w.load("testHome");
+  w.step();
+  EXPECT_EQ(w->sceneLoadFailedListeners(), 1u);
 }
 
 TEST_F(HomeTest, LessonItemsSetTheLetterAndLoadTheirLessonThroughTheLoadingScreen) {
