@@ -73,13 +73,7 @@ class HomeTest : public ::testing::Test {
 
   homeManager& home() { return *w->find<homeManager>(); }
   // Objects by path from a root, active or not.
-  GameObject* object(const std::string& path) {
-    auto slash = path.find('/');
-    std::string rootName = path.substr(0, slash);
-    for (GameObject* root : w->roots())
-      if (root->name == rootName) return slash == std::string::npos ? root : root->findChild(path.substr(slash + 1));
-    return nullptr;
-  }
+  GameObject* object(const std::string& path) { return w.any(path); }
   bool shown(const std::string& path) {
     GameObject* o = object(path);
     return o && o->activeInHierarchy();
