@@ -1,5 +1,6 @@
 #include "playScript.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <sstream>
@@ -157,15 +158,20 @@ class Runner {
     // background instead of waiting for it.
     const bool waited = e_.waitForLoads;
     e_.waitForLoads = false;
+    // A reply often sends the next request a frame later (a record, then its picture, then
+    // the ads it names), so the network counts as quiet only after a quarter second idle.
+    const int quietFrames = std::max(1, opt_.fps / 4);
+    int quiet = 0;
     int status = 0;
     do {
       if (!frame(error)) {
         status = 2;
         break;
       }
+      quiet = e_.web().inFlight() > 0 ? 0 : quiet + 1;
       next += std::chrono::duration_cast<clock::duration>(period);
       std::this_thread::sleep_until(next);
-    } while (e_.web().inFlight() > 0 && clock::now() < end);
+    } while (quiet < quietFrames && clock::now() < end);
     e_.waitForLoads = waited;
     return status;
   }
