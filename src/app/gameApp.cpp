@@ -92,6 +92,7 @@ bool GameApp::init(const AppOptions& o, std::string& error) {
   engine_->setScreenSize(o.screenWidth, o.screenHeight);
   engine_->minLoadSeconds = static_cast<float>(settings_.getNumber("loadMinSeconds", 0.4));
   engine_->waitForLoads = !o.window;
+  engine_->workInBackground = o.window;
 #if defined(__GLIBC__)
   // A scene change frees most of what the old scene held, scattered through the heap; handing
   // the free pages back keeps the game's footprint that of the scene it shows, not the sum of

@@ -36,12 +36,6 @@ class JigsawCut {
   std::vector<unsigned char> owners_;  // one entry a pixel, worked out once
 };
 
-// RGBA pixels, rows from the top.
-struct Pixels {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-};
-
 // The picture: `backdrop` with `animal` laid over it `scale` times its size, the animal's centre
 // at `centre` (pixels from the top left).
 Pixels composePicture(const Sprite& backdrop, const Sprite& animal, Vec2 centre, float scale = 1);

@@ -1,6 +1,7 @@
 #include "assets.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -266,6 +267,66 @@ bool Assets::ensurePixels(Sprite& s) {
     s.w = t->width;
     s.h = t->height;
   }
+  return true;
+}
+
+PictureSource Assets::pictureSource(const Sprite& s) const {
+  PictureSource source;
+  source.id_ = s.id;
+  if (!s.texture) return source;
+  const Texture& t = *s.texture;
+  source.x_ = s.x;
+  source.y_ = s.y;
+  source.w_ = s.w;
+  source.h_ = s.h;
+  if (!t.rgba.empty()) {
+    const int w = s.w > 0 ? s.w : t.width, h = s.h > 0 ? s.h : t.height;
+    if (s.x < 0 || s.y < 0 || w <= 0 || h <= 0 || s.x + w > t.width || s.y + h > t.height ||
+        t.rgba.size() < size_t(t.width) * t.height * 4)
+      return source;
+    source.copied_ = {w, h, std::vector<unsigned char>(size_t(w) * h * 4)};
+    for (int row = 0; row < h; ++row)
+      std::memcpy(&source.copied_.rgba[size_t(row) * w * 4], &t.rgba[(size_t(s.y + row) * t.width + s.x) * 4], size_t(w) * 4);
+    return source;
+  }
+  if (auto it = spriteFiles_.find(t.id); it != spriteFiles_.end()) {
+    source.file_ = it->second;
+    source.codec_ = codec_;
+  }
+  return source;
+}
+
+bool PictureSource::read(Pixels& out, std::string& error) const {
+  if (!copied_.rgba.empty()) {
+    out = copied_;
+    return true;
+  }
+  if (file_.empty() || !codec_) {
+    error = "picture \"" + id_ + "\" has no pixels";
+    return false;
+  }
+  std::string bytes;
+  if (!readFile(file_, bytes)) {
+    error = file_.string() + ": cannot be read";
+    return false;
+  }
+  auto t = codec_->decode(bytes, id_, error);
+  if (!t) {
+    error = file_.string() + ": " + error;
+    return false;
+  }
+  const int w = w_ > 0 ? w_ : t->width, h = h_ > 0 ? h_ : t->height;
+  if (x_ < 0 || y_ < 0 || x_ + w > t->width || y_ + h > t->height) {
+    error = "picture \"" + id_ + "\" lies outside its " + std::to_string(t->width) + "x" + std::to_string(t->height) + " file";
+    return false;
+  }
+  if (x_ == 0 && y_ == 0 && w == t->width && h == t->height) {
+    out = {w, h, std::move(t->rgba)};
+    return true;
+  }
+  out = {w, h, std::vector<unsigned char>(size_t(w) * h * 4)};
+  for (int row = 0; row < h; ++row)
+    std::memcpy(&out.rgba[size_t(row) * w * 4], &t->rgba[(size_t(y_ + row) * t->width + x_) * 4], size_t(w) * 4);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,30 @@ struct SceneFiles {
   std::shared_ptr<SceneDoc> scene;
   std::vector<std::shared_ptr<SceneTemplate>> templates;
   std::vector<std::pair<std::string, std::shared_ptr<nlohmann::json>>> clipSets;
+};
+
+// RGBA pixels, rows from the top.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+};
+
+// What a worker thread needs to read a picture: its pixels copied out of the texture when they
+// are decoded already, otherwise the file to decode there. The worker never touches the shared
+// texture, which the frame thread may be drawing or letting go of meanwhile.
+class PictureSource {
+ public:
+  // The sprite's rectangle of its picture; false with the reason when there are no pixels.
+  bool read(Pixels& out, std::string& error) const;
+  const std::string& id() const { return id_; }
+
+ private:
+  friend class Assets;
+  std::string id_;
+  int x_ = 0, y_ = 0, w_ = 0, h_ = 0;  // the sprite's rectangle; 0 x 0 for the whole picture
+  Pixels copied_;                      // the rectangle itself, when it was decoded at hand
+  std::filesystem::path file_;
+  ImageCodec* codec_ = nullptr;
 };
 
 class Assets {
@@ -71,6 +96,8 @@ class Assets {
 
   // Makes sure the sprite's texture has its pixels (decodes the PNG the first time).
   bool ensurePixels(Sprite& s);
+  // For reading the sprite's pixels on a worker thread (frame thread).
+  PictureSource pictureSource(const Sprite& s) const;
   // Forgets the decoded pixels of a picture that was needed once (a painting page's art, copied
   // into the page's layers); ensurePixels decodes it again when it is next asked for. Pictures
   // with no file behind them (made in code) keep theirs.

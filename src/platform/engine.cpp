@@ -308,6 +308,7 @@ void Engine::frame(const InputState& in, float dt) {
   }
   dt_ = dt;
   if (layoutDirty_) layoutUI();
+  if (!backgroundJobs_.empty()) landBackgroundWork();
   if (in.focusChanged)
     forEachLive([&](Component* c) {
       c->focusChanged(in.hasFocus);

@@ -9,6 +9,7 @@
 // awake() runs once when an object is first active after load or copy; onEnable() after it and
 // at every activation. Loading a scene runs every awake/onEnable of the new scene before any start.
 #include <functional>
+#include <future>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -189,6 +190,17 @@ class Engine {
   // The last load error (for ./x play's exit status).
   std::string lastLoadError;
 
+  // Work too long for one frame (preparing a painting page, cutting a puzzle). With
+  // `workInBackground` (the window) `work` runs on a worker thread and must touch nothing the
+  // frame thread uses; what it returns runs on the frame thread at the start of a later frame,
+  // and not at all if `owner` is destroyed by then. Without it (headless fixed-step runs, tests)
+  // both run at once, in the call, so those runs stay frame-exact.
+  void runInBackground(const Component& owner, std::function<std::function<void()>()> work);
+  bool workInBackground = false;
+  int backgroundJobs() const { return static_cast<int>(backgroundJobs_.size()); }
+  // Waits until every job's work is done (tests; the results still land in the next frame).
+  void waitForBackgroundWork();
+
   // Cameras and coordinates.
   Camera* mainCamera() const;
   Vec3 screenToWorld(float x, float y, float depth) const;
@@ -288,6 +300,12 @@ class Engine {
   std::map<std::uint64_t, std::function<void(const std::string&)>> sceneLoadFailed_;
   std::uint64_t nextSceneLoadFailedKey_ = 0;
   std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
+  struct BackgroundJob {
+    Handle owner;
+    std::future<std::function<void()>> result;
+  };
+  std::vector<BackgroundJob> backgroundJobs_;
+  void landBackgroundWork();
 
   struct TimedCall {
     Handle component;
