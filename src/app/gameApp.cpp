@@ -93,6 +93,8 @@ bool GameApp::init(const AppOptions& o, std::string& error) {
   engine_->minLoadSeconds = static_cast<float>(settings_.getNumber("loadMinSeconds", 0.4));
   engine_->waitForLoads = !o.window;
   engine_->workInBackground = o.window;
+  // Two workers: the machines the game runs on have two cores at the least.
+  if (o.window) assets_->decodeInBackground(2);
 #if defined(__GLIBC__)
   // A scene change frees most of what the old scene held, scattered through the heap; handing
   // the free pages back keeps the game's footprint that of the scene it shows, not the sum of

@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
   auto* run = cli.add_subcommand("run", "play in a window");
   common(run);
   run->add_flag("--trace", traceOn, "print the trace");
+  double slowFrameMs = 0;
+  run->add_option("--log-frames-over", slowFrameMs, "print each frame that takes longer than this many ms");
   auto* play = cli.add_subcommand("play", "run a play script headless");
   common(play);
   play->add_option("script", script, "play script")->required();
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
       std::cerr << error << "\n";
       return 2;
     }
-    return bg::runWindow(app, traceOn, startup);
+    return bg::runWindow(app, traceOn, startup, slowFrameMs);
   }
   if (*check) {
     opt.offline = true;

@@ -26,7 +26,7 @@ void StartupLog::note(const std::string& what) {
   std::cerr << out.str() << std::flush;
 }
 
-int runWindow(GameApp& app, bool traceOn, StartupLog* startup) {
+int runWindow(GameApp& app, bool traceOn, StartupLog* startup, double slowFrameMs) {
   std::string error;
   auto window = Window::open("Baghche - باغچه", 1280, 720, error);
   if (!window) {
@@ -59,8 +59,15 @@ int runWindow(GameApp& app, bool traceOn, StartupLog* startup) {
     last = now;
     // A load requested in this frame replaces the scene at its end: the frame showed this one.
     const std::string shown = startup ? e.sceneName() : std::string();
+    const std::string scene = slowFrameMs > 0 ? e.sceneName() : std::string();
+    const auto frameStart = clock::now();
     e.frame(in, dt);
-    if (startup) startup->frameShown(shown);
+    if (slowFrameMs > 0) {
+      const double ms = std::chrono::duration<double, std::milli>(clock::now() - frameStart).count() - window->waitedMs();
+      if (ms > slowFrameMs)
+        std::cerr << "frame " << e.frameCount() - 1 << " (" << scene << (e.framePresented() ? "" : ", held") << ") took " << ms << " ms\n";
+    }
+    if (startup && e.framePresented()) startup->frameShown(shown);
     if (e.resolutionRequest.pending) {
       if (e.resolutionRequest.fullScreen != window->isFullscreen()) window->toggleFullscreen();
       window->setSize(e.resolutionRequest.width, e.resolutionRequest.height);

@@ -25,6 +25,8 @@ class StartupLog {
   std::set<std::string> inPlace_, shown_;
 };
 
-// Runs the game in a desktop window until it is closed or the game quits. Returns the exit status.
-int runWindow(GameApp& app, bool traceOn, StartupLog* startup = nullptr);
+// Runs the game in a desktop window until it is closed or the game quits. Returns the exit
+// status. With `slowFrameMs` > 0 each frame whose own work (the wait for the display excluded)
+// takes longer is printed on standard error.
+int runWindow(GameApp& app, bool traceOn, StartupLog* startup = nullptr, double slowFrameMs = 0);
 }  // namespace bg

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "backend.hpp"
+#include "picture_decoder.hpp"
 #include "trace.hpp"
 
 namespace bg {
@@ -44,6 +45,8 @@ std::shared_ptr<nlohmann::json> parseFile(const fs::path& p, std::string& error)
 Assets::Assets(fs::path root) : root_(std::move(root)) {
   if (!root_.empty()) loadIndexes();
 }
+
+Assets::~Assets() = default;
 
 void Assets::loadIndexes() {
   std::string error;
@@ -259,16 +262,54 @@ bool Assets::ensurePixels(Sprite& s) {
     spriteFiles_.erase(it);
     return false;
   }
-  s.texture->width = t->width;
-  s.texture->height = t->height;
-  s.texture->rgba = std::move(t->rgba);
-  ++s.texture->version;
-  if (s.w == 0 || s.h == 0) {
-    s.w = t->width;
-    s.h = t->height;
-  }
+  takePixels(s, *t);
   return true;
 }
+
+void Assets::takePixels(Sprite& s, Texture& decoded) {
+  s.texture->width = decoded.width;
+  s.texture->height = decoded.height;
+  s.texture->rgba = std::move(decoded.rgba);
+  ++s.texture->version;
+  if (s.w == 0 || s.h == 0) {
+    s.w = decoded.width;
+    s.h = decoded.height;
+  }
+}
+
+void Assets::decodeInBackground(int threads) {
+  if (codec_ && !decoder_) decoder_ = std::make_unique<PictureDecoder>(*codec_, threads);
+}
+
+bool Assets::readyToDraw(Sprite& s) {
+  if (!s.texture) return false;
+  if (!s.texture->rgba.empty()) return true;
+  if (!decoder_) return ensurePixels(s);
+  auto it = spriteFiles_.find(s.texture->id);
+  if (it == spriteFiles_.end()) return false;
+  decoder_->request(s.texture->id, it->second);
+  return false;
+}
+
+int Assets::landDecodedPictures() {
+  if (!decoder_) return 0;
+  int landed = 0;
+  for (PictureDecoder::Decoded& d : decoder_->take()) {
+    if (!d.texture) {
+      logError(d.file.string() + ": " + d.error);
+      spriteFiles_.erase(d.id);  // asked for again on every frame otherwise
+      continue;
+    }
+    auto it = sprites_.find(d.id);
+    if (it == sprites_.end() || !it->second->texture) continue;
+    if (!it->second->texture->rgba.empty()) continue;  // decoded on the frame thread meanwhile
+    takePixels(*it->second, *d.texture);
+    ++landed;
+  }
+  return landed;
+}
+
+int Assets::picturesDecoding() const { return decoder_ ? decoder_->pending() : 0; }
 
 PictureSource Assets::pictureSource(const Sprite& s) const {
   PictureSource source;

@@ -16,6 +16,7 @@
 namespace bg {
 
 class ImageCodec;
+class PictureDecoder;
 
 struct AudioClip {
   std::string id;
@@ -67,6 +68,7 @@ class PictureSource {
 class Assets {
  public:
   explicit Assets(std::filesystem::path root = {});
+  ~Assets();
   const std::filesystem::path& root() const { return root_; }
   void setCodec(ImageCodec* codec) { codec_ = codec; }
 
@@ -96,6 +98,17 @@ class Assets {
 
   // Makes sure the sprite's texture has its pixels (decodes the PNG the first time).
   bool ensurePixels(Sprite& s);
+  // From now on pictures about to be drawn are decoded on `threads` worker threads (the
+  // window): readyToDraw asks for them, landDecodedPictures takes them in.
+  void decodeInBackground(int threads);
+  // Whether the sprite's pixels are there to draw. Without background decoding it decodes them
+  // now; with it, it asks a worker and says no until they land.
+  bool readyToDraw(Sprite& s);
+  // Puts the pictures decoded since the last call into their textures (frame thread); how many.
+  int landDecodedPictures();
+  // Pictures asked for and not landed yet.
+  int picturesDecoding() const;
+  PictureDecoder* decoder() { return decoder_.get(); }
   // For reading the sprite's pixels on a worker thread (frame thread).
   PictureSource pictureSource(const Sprite& s) const;
   // Forgets the decoded pixels of a picture that was needed once (a painting page's art, copied
@@ -107,8 +120,10 @@ class Assets {
 
  private:
   void loadIndexes();
+  static void takePixels(Sprite& s, Texture& decoded);
   std::filesystem::path root_;
   ImageCodec* codec_ = nullptr;
+  std::unique_ptr<PictureDecoder> decoder_;
   std::map<std::string, std::shared_ptr<Sprite>> sprites_;
   std::map<std::string, std::filesystem::path> spriteFiles_;
   std::map<std::string, std::shared_ptr<AudioClip>> clips_;

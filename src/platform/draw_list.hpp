@@ -62,6 +62,8 @@ struct DrawList {
   std::vector<DrawItem> items;
   // Named pixel passes run over the finished picture (camera image effects), in order.
   std::vector<std::string> postPasses;
+  // Some of the pictures are still being decoded in the background (the window).
+  bool waitingForPictures = false;
 };
 
 }  // namespace bg

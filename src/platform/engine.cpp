@@ -309,6 +309,7 @@ void Engine::frame(const InputState& in, float dt) {
   dt_ = dt;
   if (layoutDirty_) layoutUI();
   if (!backgroundJobs_.empty()) landBackgroundWork();
+  assets_.landDecodedPictures();
   if (in.focusChanged)
     forEachLive([&](Component* c) {
       c->focusChanged(in.hasFocus);
@@ -331,11 +332,22 @@ void Engine::frame(const InputState& in, float dt) {
     for (Component* c : snapshot)
       if (HandleTable::resolve(c->handle()) && c->started_ && c->isLive()) c->lateUpdate();
   }
+  presented_ = false;
   if (renderer) {
     DrawList list;
     collectDrawList(list);
-    renderer->draw(list);
-    renderer->present();
+    // While a new scene's pictures are being decoded the last frame stays on screen, rather
+    // than the scene showing up piece by piece; a few frames at the most. Presenting nothing
+    // new still holds the frame rate.
+    if (list.waitingForPictures && heldFrames_ < kMaxHeldFrames) {
+      ++heldFrames_;
+      renderer->present();
+    } else {
+      heldFrames_ = 0;
+      renderer->draw(list);
+      renderer->present();
+      presented_ = true;
+    }
   }
   endOfFrame();
   time_ += dt;

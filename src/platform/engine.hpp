@@ -210,6 +210,9 @@ class Engine {
   void collectDrawList(DrawList& out);
   // Hands a finished list to the renderer each frame (the window); null: only on demand.
   Renderer* renderer = nullptr;
+  // Whether the last frame was drawn (it is held while its pictures are decoded).
+  bool framePresented() const { return presented_; }
+  static constexpr int kMaxHeldFrames = 20;
 
   // Timed calls and tasks (used through Component).
   void invoke(Component* c, const std::string& op, float seconds);
@@ -305,6 +308,8 @@ class Engine {
     std::future<std::function<void()>> result;
   };
   std::vector<BackgroundJob> backgroundJobs_;
+  bool presented_ = false;
+  int heldFrames_ = 0;
   void landBackgroundWork();
 
   struct TimedCall {

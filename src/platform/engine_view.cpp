@@ -182,7 +182,7 @@ void Engine::collectDrawList(DrawList& out) {
   });
   for (auto& e : world) {
     Sprite& s = *e.r->sprite;
-    assets_.ensurePixels(s);
+    assets_.readyToDraw(s);
     float w = s.w / s.pixelsPerUnit, h = s.h / s.pixelsPerUnit;
     float x0 = -s.pivot.x * w, y0 = -s.pivot.y * h;
     Vec3 local[4] = {{x0, y0, 0}, {x0, y0 + h, 0}, {x0 + w, y0 + h, 0}, {x0 + w, y0, 0}};
@@ -204,7 +204,7 @@ void Engine::collectDrawList(DrawList& out) {
     item.color = g->color;
     if (auto* img = dynamic_cast<Image*>(g)) {
       if (img->sprite) {
-        assets_.ensurePixels(*img->sprite);
+        assets_.readyToDraw(*img->sprite);
         item.sprite = img->sprite.get();
         if (img->preserveAspect && img->sprite->h > 0) {
           // Shrink the box around its centre to the picture's aspect.
@@ -230,6 +230,7 @@ void Engine::collectDrawList(DrawList& out) {
     for (int k = 0; k < 4; ++k) item.corners[k] = toTopLeft(c[k]);
     out.items.push_back(item);
   }
+  out.waitingForPictures = assets_.picturesDecoding() > 0;
 }
 
 }  // namespace bg

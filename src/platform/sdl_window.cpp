@@ -33,6 +33,7 @@ class WindowRenderer final : public Renderer {
   }
 
   void present() override {
+    waitedMs_ = 0;
     if (keepsPixels_) {
       if (exposed_) painted_ = {{0, 0, width(), height()}};
       if (!painted_.empty()) {
@@ -42,12 +43,18 @@ class WindowRenderer final : public Renderer {
         SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
       }
     } else if (!painted_.empty()) {
-      SDL_RenderPresent(renderer_);
+      const Uint64 before = SDL_GetPerformanceCounter();
+      SDL_RenderPresent(renderer_);  // waits for the display's vsync
+      waitedMs_ = msSince(before);
     }
     painted_.clear();
     exposed_ = false;
+    const Uint64 before = SDL_GetPerformanceCounter();
     pace();
+    waitedMs_ += msSince(before);
   }
+  // Of the last present, the time spent waiting for the display or the frame rate.
+  double waitedMs() const { return waitedMs_; }
 
   bool readPixels(int& width, int& height, std::vector<unsigned char>& rgba) override {
     return draw_.readPixels(width, height, rgba);
@@ -96,9 +103,14 @@ class WindowRenderer final : public Renderer {
     }
   }
 
+  static double msSince(Uint64 start) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000 / static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SdlDraw draw_;
+  double waitedMs_ = 0;
   bool keepsPixels_;
   std::vector<PixelRect> painted_;
   bool exposed_ = false;
@@ -242,6 +254,7 @@ Renderer& Window::renderer() { return *impl_->renderer; }
 int Window::width() const { return impl_->renderer->width(); }
 int Window::height() const { return impl_->renderer->height(); }
 std::string Window::rendererName() const { return impl_->renderer->name(); }
+double Window::waitedMs() const { return impl_->renderer->waitedMs(); }
 
 void Window::setTargetFrameRate(int framesPerSecond) { impl_->renderer->setTargetFps(framesPerSecond); }
 

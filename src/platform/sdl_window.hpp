@@ -34,6 +34,8 @@ class Window {
   int height() const;
   std::string rendererName() const;  // SDL's name: "software", "opengl", ...
   void setTargetFrameRate(int framesPerSecond);  // 0 or less: vsync alone
+  // How long the last present waited for the display's vsync or the frame rate, in ms.
+  double waitedMs() const;
 
   void toggleFullscreen();
   bool isFullscreen() const;

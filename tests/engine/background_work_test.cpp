@@ -3,9 +3,15 @@
 // Pictures read on a worker come from their file or from the pixels already decoded.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "platform/picture_decoder.hpp"
 #include "probe.hpp"
 #include "support/world.hpp"
 
@@ -105,6 +111,58 @@ TEST(PictureSourceTest, ReadsTheSpritesRectangleFromItsFileOrFromDecodedPixels) 
   empty.texture = std::make_shared<Texture>();
   EXPECT_FALSE(w.assets.pictureSource(empty).read(part, error));
   EXPECT_NE(error.find("\"nothing\" has no pixels"), std::string::npos) << error;
+}
+
+// Counts what reaches the screen.
+struct CountingRenderer : Renderer {
+  int draws = 0;
+  bool allDrawable = false;
+  void draw(const DrawList& list) override {
+    ++draws;
+    allDrawable = std::all_of(list.items.begin(), list.items.end(),
+                              [](const DrawItem& i) { return i.sprite && !i.sprite->texture->rgba.empty(); });
+  }
+  void present() override {}
+  bool readPixels(int&, int&, std::vector<unsigned char>&) override { return false; }
+  bool supportsPass(const std::string&) const override { return false; }
+  bool supportsSingleChannelTargets() const override { return false; }
+};
+
+TEST(PictureDecoding, TheWindowKeepsItsLastFrameUntilTheScenesPicturesLandAndABadFileDoesNotHoldIt) {
+  // A small art folder: one real picture and one damaged file.
+  const auto dir = std::filesystem::temp_directory_path() / ("bg-decode-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "art");
+  std::filesystem::copy_file(World::realAssets() / "art" / "home_tile_yellow.png", dir / "art" / "good.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  { std::ofstream(dir / "art" / "bad.png") << "\x89PNG not really"; }
+  { std::ofstream(dir / "art" / "index.json") << R"({"good": {"file": "good.png"}, "bad": {"file": "bad.png"}})"; }
+  {
+    World w(dir);
+    w.assets.decodeInBackground(2);
+    CountingRenderer screen;
+    w->renderer = &screen;
+    w.loadJson("pictures", std::string(R"({"objects": [)") + kCamera + R"(,
+      {"name": "Good", "components": [{"type": "SpriteRenderer", "sprite": "good"}]},
+      {"name": "Bad", "components": [{"type": "SpriteRenderer", "sprite": "bad"}]}]})");
+    w.step();
+    EXPECT_EQ(screen.draws, 0) << "held while its pictures are decoded";
+    EXPECT_FALSE(w->framePresented());
+    EXPECT_EQ(w.assets.picturesDecoding(), 2);
+    w.assets.decoder()->waitUntilIdle();
+    w.step();
+    EXPECT_EQ(screen.draws, 1);
+    EXPECT_TRUE(w->framePresented());
+    EXPECT_EQ(w.assets.picturesDecoding(), 0);
+    EXPECT_TRUE(w.tracedAny("bad.png: image bad: "));
+    auto good = w.assets.sprite("good");
+    EXPECT_FALSE(good->texture->rgba.empty());
+    EXPECT_GT(good->w, 0);
+    w.step(3);
+    EXPECT_EQ(screen.draws, 4) << "a file that cannot be decoded is not asked for again";
+    EXPECT_EQ(w.assets.picturesDecoding(), 0);
+    w->renderer = nullptr;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
