@@ -89,6 +89,28 @@ void readAnimatorStates(const Json& j, std::map<std::string, std::shared_ptr<Cli
   ctx.place = base;
 }
 
+namespace {
+using States = std::map<std::string, std::shared_ptr<Clip>>;
+// A clip set is read once and its clips shared: a lesson scene has dozens of animators on one
+// set, and reading it for each was a good part of the scene's building frame. Clips are never
+// changed once read. Entries are tied to the set's JSON, so a set read anew is read again.
+const States& clipSetStates(const std::shared_ptr<Json>& set, LoadContext& ctx) {
+  struct Entry {
+    std::weak_ptr<Json> json;
+    States states;
+  };
+  static std::map<const Json*, Entry> cache;
+  auto it = cache.find(set.get());
+  if (it != cache.end() && it->second.json.lock() == set) return it->second.states;
+  std::erase_if(cache, [](const auto& e) { return e.second.json.expired(); });
+  States states;
+  readAnimatorStates((*set)["states"], states, ctx);  // throws on a bad set, which is not kept
+  Entry& entry = cache[set.get()];
+  entry = {set, std::move(states)};
+  return entry.states;
+}
+}  // namespace
+
 void Animator::reflect(Reflect<Animator>& r) {
   r.field("defaultState", &Animator::defaultState)
       .custom("states", [](Animator& a, const Json& j, LoadContext& ctx) { readAnimatorStates(j, a.states, ctx); })
@@ -99,7 +121,7 @@ void Animator::reflect(Reflect<Animator>& r) {
         if (!set || !set->is_object() || !set->contains("states")) ctx.fail("unknown clip set \"" + j.get<std::string>() + "\"");
         std::string saved = ctx.file;
         ctx.file = "anim/" + j.get<std::string>() + ".json";
-        readAnimatorStates((*set)["states"], a.states, ctx);
+        for (const auto& [name, clip] : clipSetStates(set, ctx)) a.states[name] = clip;
         ctx.file = saved;
         if (set->contains("default") && (*set)["default"].is_string() && a.defaultState.empty()) a.defaultState = (*set)["default"].get<std::string>();
       });

@@ -115,5 +115,23 @@ TEST(SceneFile, ABackgroundLoadReadsTheTemplatesAndClipSetsItNames) {
   EXPECT_EQ(leg->getComponent<Animator>()->currentState(), "still");
 }
 
+// A clip set is read once and shared by every animator on it; a set given anew is read anew.
+TEST(SceneFile, AnimatorsOnOneClipSetShareItsClipsUntilTheSetChanges) {
+  World w;
+  w.assets.addData("anim", "wobble", nlohmann::json::parse(R"({"states": {"still": {"length": 1, "tracks": []}}})"));
+  const char* scene = R"({"objects": [
+    {"name": "A", "components": [{"type": "Animator", "controller": "wobble"}]},
+    {"name": "B", "components": [{"type": "Animator", "controller": "wobble"}]}]})";
+  w.loadJson("one", scene);
+  auto clipOf = [&](const char* name) { return w->findObject(name)->getComponent<Animator>()->states.at("still"); };
+  EXPECT_EQ(clipOf("A"), clipOf("B"));
+  EXPECT_FLOAT_EQ(clipOf("A")->length, 1);
+
+  w.assets.addData("anim", "wobble", nlohmann::json::parse(R"({"states": {"still": {"length": 3, "tracks": []}}})"));
+  w.loadJson("two", scene);
+  EXPECT_FLOAT_EQ(clipOf("A")->length, 3);
+  EXPECT_EQ(clipOf("A"), clipOf("B"));
+}
+
 }  // namespace
 }  // namespace bg::test
