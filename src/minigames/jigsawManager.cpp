@@ -35,16 +35,27 @@ void drag::setOrder(int order) {
   if (auto* sr = gameObject().getComponent<SpriteRenderer>()) sr->sortingOrder = order;
 }
 
+bool drag::shown() {
+  auto* sr = gameObject().getComponent<SpriteRenderer>();
+  return sr && sr->sprite;
+}
+
 void drag::pointerDown() {
+  held_ = shown();
+  if (!held_) return;
   startPos = gameObject().position();
   dragScale = targetScale;
   pickUp(gameObject());
   setOrder(kHeldOrder);
 }
 
-void drag::pointerDrag() { follow(gameObject()); }
+void drag::pointerDrag() {
+  if (held_) follow(gameObject());
+}
 
 void drag::pointerUp() {
+  if (!held_) return;
+  held_ = false;
   GameObject& self = gameObject();
   if (distance(self.position(), targetPos) < kSnap) {
     snapIn();

@@ -34,6 +34,8 @@ class jigsawManager : public Component {
 };
 
 // One piece. It has no placed flag: a piece in its place can be picked up and dropped again.
+// A piece whose picture is still being cut has no sprite: it shows nothing and cannot be picked
+// up; a press that began then is not taken up when the picture arrives.
 class drag : public Component, public DragTool {
   BG_COMPONENT(drag)
   Vec3 targetScale{1, 1, 1};
@@ -55,8 +57,10 @@ class drag : public Component, public DragTool {
   }
 
  private:
+  bool shown();
   void snapIn();
   void setOrder(int order);
+  bool held_ = false;  // picked up by this press
 };
 
 }  // namespace bg
