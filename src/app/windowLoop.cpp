@@ -77,6 +77,7 @@ int runWindow(GameApp& app, bool traceOn, StartupLog* startup, double slowFrameM
   }
   e.renderer = nullptr;
   e.endRun();
+  e.waitForBackgroundWork();  // a picture saved on the way out is on the disk before SDL goes
   return 0;
 }
 

@@ -41,8 +41,9 @@ void Engine::endRun() {
 // ---------------------------------------------------------------- objects
 
 GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
-  objects_.push_back(std::make_unique<GameObject>(*this, name));
-  GameObject* o = objects_.back().get();
+  auto made = std::make_unique<GameObject>(*this, name);
+  GameObject* o = made.get();
+  objects_.emplace(o, std::move(made));
   if (parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
@@ -105,6 +106,12 @@ void Engine::destroyComponentNow(Component* c) {
   comps.erase(std::remove_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == c; }), comps.end());
 }
 
+void Engine::removeChild(std::vector<GameObject*>& children, GameObject* o) {
+  // Children go from the last one first when a tree is torn down: that one is cheap.
+  if (!children.empty() && children.back() == o) children.pop_back();
+  else children.erase(std::remove(children.begin(), children.end(), o), children.end());
+}
+
 void Engine::destroyNow(GameObject* o) {
   // Children first, so a parent's onDestroy still sees a consistent object.
   while (!o->children_.empty()) {
@@ -129,13 +136,11 @@ void Engine::destroyNow(GameObject* o) {
                                    }),
                     timedCalls_.end());
   if (o->parent_) {
-    auto& sib = o->parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+    removeChild(o->parent_->children_, o);
   } else {
     detachRoot(o);
   }
-  auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
-  if (it != objects_.end()) objects_.erase(it);
+  objects_.erase(o);
   structureDirty_ = true;
 }
 

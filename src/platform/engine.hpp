@@ -258,6 +258,7 @@ class Engine {
   void layoutSubtree(GameObject* root);
   void activateTree(GameObject* root);
   void destroyNow(GameObject* object);
+  static void removeChild(std::vector<GameObject*>& children, GameObject* o);
   void destroyComponentNow(Component* c);
   void layoutUI();
   GameObject* pickPointerTarget(bool& isUi);
@@ -280,7 +281,7 @@ class Engine {
   bool inFrame_ = false;
   std::set<GameObject*> buildingRoots_;
 
-  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;  // owner of every object
   std::vector<GameObject*> sceneRoots_, keptRoots_;
   std::string sceneName_;
 

@@ -366,12 +366,11 @@ void Engine::discardBuilt(GameObject* o) {
   // Objects of a failed build never ran a hook: drop them quietly.
   while (!o->children_.empty()) discardBuilt(o->children_.back());
   if (o->parent_) {
-    auto& sib = o->parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+    removeChild(o->parent_->children_, o);
   } else {
     detachRoot(o);
   }
-  std::erase_if(objects_, [&](auto& p) { return p.get() == o; });
+  objects_.erase(o);
   structureDirty_ = true;
 }
 
