@@ -7,17 +7,12 @@ namespace bg {
 
 BG_REGISTER(ColoringBook)
 
-void ColoringBook::preparePage(PaintSurface& surface, Sprite& art) {
-  auto lines = artPixels(engine(), art, surface.width(), surface.height());
-  if (lines.empty()) {
-    logError("coloring page \"" + art.id + "\" has no pixels");
-    return;
-  }
-  surface.setOverlay(std::move(lines));
+PaintBook::PageMaker ColoringBook::pageMaker() const {
+  return [](std::vector<std::uint8_t> lines, PreparedPage& page) { page.surface.setOverlay(std::move(lines)); };
 }
 
 void ColoringBook::pointerDown() {
-  if (!paper() || dialogOpen()) return;
+  if (!paper() || dialogOpen() || !pageReady()) return;
   Vec2 p = paper()->pointerOnPage();
   int filled = paper()->surface().fill(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), toRgba(color));
   if (filled == 0) return;

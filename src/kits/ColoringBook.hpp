@@ -16,7 +16,7 @@ class ColoringBook : public PaintBook {
 
  protected:
   const char* kitName() const override { return "coloring"; }
-  void preparePage(PaintSurface& surface, Sprite& art) override;
+  PageMaker pageMaker() const override;
 };
 
 }  // namespace bg

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/backend.hpp"
-
 namespace bg {
 
 BG_REGISTER(PaintCanvas)
@@ -15,7 +13,10 @@ void PaintCanvas::ensureSurface() {
   if (texture_) return;
   width = std::clamp(width, 16, 4096);
   height = std::clamp(height, 16, 4096);
+  // A blank page is plain paper, so its picture is the paint as it is: the frame that builds the
+  // scene fills two buffers and composites nothing.
   surface_.reset(width, height, toRgba(paperColor));
+  surface_.takeDirty();
   texture_ = std::make_shared<Texture>();
   texture_->id = "paint:" + gameObject().name;
   texture_->width = width;
@@ -39,6 +40,19 @@ void PaintCanvas::refresh() {
   PixelRect dirty = surface_.takeDirty();
   if (dirty.empty()) return;
   surface_.composite(dirty, texture_->rgba);
+  ++texture_->version;
+}
+
+void PaintCanvas::showPrepared(PaintSurface&& surface, std::vector<std::uint8_t>&& picture) {
+  ensureSurface();
+  if (surface.width() != width || surface.height() != height || picture.size() != size_t(width) * height * 4) {
+    logError("PaintCanvas on \"" + gameObject().path() + "\": a prepared page of " + std::to_string(surface.width()) + "x" +
+             std::to_string(surface.height()) + " does not fit the " + std::to_string(width) + "x" + std::to_string(height) + " page");
+    return;
+  }
+  surface_ = std::move(surface);
+  surface_.takeDirty();  // the picture shows all of it already
+  texture_->rgba = std::move(picture);
   ++texture_->version;
 }
 
@@ -67,32 +81,20 @@ Vec2 PaintCanvas::toPage(Vec2 s) const {
   return {(s.x - r.x) / r.w * width, (r.y + r.h - s.y) / r.h * height};
 }
 
-bool PaintCanvas::savePng(const std::filesystem::path& file, std::string& error) {
+std::vector<std::uint8_t> PaintCanvas::picture() {
   refresh();
-  auto codec = makeSdlImageCodec();
-  return codec->writePng(file, width, height, texture_->rgba, error);
+  return texture_->rgba;
 }
 
-std::vector<std::uint8_t> artPixels(Engine& engine, Sprite& sprite, int width, int height) {
-  // A page's art is read once, into the page's layers: a picture decoded only for that is not
-  // left decoded in the shared cache, or every page a child turns to would stay in memory
-  // (megabytes each) until the game ends.
-  const bool wasDecoded = sprite.texture && !sprite.texture->rgba.empty();
-  if (!engine.assets().ensurePixels(sprite) || !sprite.texture) return {};
-  const Texture& t = *sprite.texture;
-  int sw = sprite.w > 0 ? sprite.w : t.width, sh = sprite.h > 0 ? sprite.h : t.height;
-  std::vector<std::uint8_t> out;
-  if (sw > 0 && sh > 0 && sprite.x + sw <= t.width && sprite.y + sh <= t.height) {
-    out.resize(size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-      int ty = sprite.y + y * sh / height;
-      for (int x = 0; x < width; ++x) {
-        int tx = sprite.x + x * sw / width;
-        std::memcpy(&out[(size_t(y) * width + x) * 4], &t.rgba[(size_t(ty) * t.width + tx) * 4], 4);
-      }
-    }
+std::vector<std::uint8_t> artAtPageSize(Pixels art, int width, int height) {
+  if (art.width <= 0 || art.height <= 0 || art.rgba.size() < size_t(art.width) * art.height * 4) return {};
+  if (art.width == width && art.height == height) return std::move(art.rgba);
+  std::vector<std::uint8_t> out(size_t(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    const size_t row = size_t(y * art.height / height) * art.width;
+    for (int x = 0; x < width; ++x)
+      std::memcpy(&out[(size_t(y) * width + x) * 4], &art.rgba[(row + size_t(x * art.width / width)) * 4], 4);
   }
-  if (!wasDecoded) engine.assets().releasePixels(sprite);
   return out;
 }
 

@@ -33,8 +33,11 @@ class PaintCanvas : public Component {
 
   // Shows the surface's changes now (otherwise done once a frame, after the updates).
   void refresh();
-  // Writes the shown picture to `file` as PNG, atomically.
-  bool savePng(const std::filesystem::path& file, std::string& error);
+  // Puts a page made ready on a worker in place of the current one: its surface and the picture
+  // already composited from it, both moved in.
+  void showPrepared(PaintSurface&& surface, std::vector<std::uint8_t>&& picture);
+  // The shown picture, its latest changes included (a copy, for writing on a worker).
+  std::vector<std::uint8_t> picture();
 
   void awake() override;
   void lateUpdate() override { refresh(); }
@@ -50,8 +53,8 @@ class PaintCanvas : public Component {
   std::shared_ptr<Sprite> sprite_;
 };
 
-// The pixels of a picture asset at exactly width x height (nearest pixel when its size differs),
-// or empty when the asset has no pixels.
-std::vector<std::uint8_t> artPixels(Engine& engine, Sprite& sprite, int width, int height);
+// A page's art at exactly width x height (nearest pixel when its size differs). Pure pixel work,
+// for the worker that prepares a page.
+std::vector<std::uint8_t> artAtPageSize(Pixels art, int width, int height);
 
 }  // namespace bg

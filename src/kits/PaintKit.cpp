@@ -5,6 +5,7 @@
 
 #include "core/buttonHome.hpp"
 #include "kits/pictureFiles.hpp"
+#include "platform/backend.hpp"
 
 namespace bg {
 
@@ -61,7 +62,7 @@ void PaintKit::Eraser() {
 }
 
 void PaintKit::Undo() {
-  if (!paper() || dialogOpen()) return;
+  if (!paper() || dialogOpen() || !pageReady()) return;
   PixelRect r = paper()->surface().undo();
   if (r.empty()) return;
   changed();
@@ -72,13 +73,14 @@ void PaintKit::Undo() {
 
 void PaintKit::Save() {
   if (dialogOpen()) return;
-  if (!savePicture()) return;
-  playSound(saveClip);
-  if (savedCheer) savedCheer->crossFade("pop", 0);
+  savePicture([this] {
+    playSound(saveClip);
+    if (savedCheer) savedCheer->crossFade("pop", 0);
+  });
 }
 
 void PaintKit::AskClear() {
-  if (!confirmPanel || !paper() || paper()->surface().changedPixels() == 0) return;
+  if (!confirmPanel || !paper() || !pageReady() || paper()->surface().changedPixels() == 0) return;
   playSound(pickClip);
   confirmPanel->setActive(true);
 }
@@ -99,8 +101,12 @@ void PaintKit::CancelClear() {
   if (confirmPanel) confirmPanel->setActive(false);
 }
 
-bool PaintKit::savePicture() {
-  if (!modified_ || !paper() || paper()->surface().changedPixels() == 0) return false;
+bool PaintKit::savePicture(std::function<void()> onSaved) {
+  if (!modified_ || !paper() || !pageReady() || paper()->surface().changedPixels() == 0) return false;
+  return writePicture(std::move(onSaved));
+}
+
+bool PaintKit::writePicture(std::function<void()> onSaved) {
   std::filesystem::path folder = picturesFolder(engine().settings());
   if (folder.empty()) {
     logError("pictures cannot be saved: no data folder is set (dataDir)");
@@ -113,13 +119,28 @@ bool PaintKit::savePicture() {
     return false;
   }
   if (pictureFile_.empty()) pictureFile_ = nextPictureFile(folder, pictureName);
-  std::string error;
-  if (!paper()->savePng(pictureFile_, error)) {
-    logError(error);
-    return false;
-  }
+  // Encoding and flushing a page to disk takes tens of milliseconds: a worker does it, with a
+  // copy of the picture as it is now.
+  const std::filesystem::path file = pictureFile_;
+  const std::uint64_t claim = claimPictureWrite(file);
   modified_ = false;
-  logLine("picture saved pictures/" + pictureFile_.filename().string());
+  engine().runInBackground(*this, [this, file, claim, width = paper()->width, height = paper()->height, rgba = paper()->picture(),
+                                   onSaved = std::move(onSaved)]() -> std::function<void()> {
+    std::string error;
+    bool superseded = false;
+    const bool written = writeClaimedPicture(*makeSdlImageCodec(), file, claim, width, height, rgba, error, superseded);
+    // Back on the frame thread, and only while the kit exists (`this` is not touched before).
+    return [this, file, written, superseded, error, onSaved] {
+      if (!written && !superseded) {
+        logError(error);
+        if (file == pictureFile_) modified_ = true;  // tried again at the next save
+        return;
+      }
+      // A superseded write is brought by a later one, which says so itself.
+      if (!superseded) logLine("picture saved pictures/" + file.filename().string());
+      if (onSaved) onSaved();
+    };
+  });
   return true;
 }
 

@@ -3,6 +3,7 @@
 // colour and brush, undo, clearing with a confirmation, saving finished pictures, the back key,
 // and the palette and brush buttons that choose.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,8 +47,12 @@ class PaintKit : public Component {
 
   Brush currentBrush() const;
   bool dialogOpen() const { return confirmPanel && confirmPanel->activeSelf(); }
-  // Saves the picture if it changed since it was last saved; false when nothing was written.
-  bool savePicture();
+  // Saves the picture if it changed since it was last saved; false when there is nothing to save.
+  // The file is written on a worker; `onSaved` runs once it is there.
+  bool savePicture(std::function<void()> onSaved = {});
+  // False while the page on screen is not yet the one the kit shows (a book's page being
+  // prepared): it takes no input and is not saved.
+  virtual bool pageReady() const { return true; }
   const std::filesystem::path& pictureFile() const { return pictureFile_; }
 
   void awake() override;
@@ -69,6 +74,8 @@ class PaintKit : public Component {
     modified_ = false;
   }
   bool modified() const { return modified_; }
+  // savePicture without its checks, for a caller that knows the picture is worth saving.
+  bool writePicture(std::function<void()> onSaved = {});
   void playSound(const std::shared_ptr<AudioClip>& clip);
   void refreshChoices();
   PaintCanvas* paper() const { return canvas.get(); }

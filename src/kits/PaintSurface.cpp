@@ -59,32 +59,59 @@ Rgba toRgba(Color c) {
 }
 
 void PaintSurface::reset(int width, int height, Rgba paper) {
+  const size_t oldPixels = size_t(w_) * h_;
   w_ = std::max(1, width);
   h_ = std::max(1, height);
-  size_t n = size_t(w_) * h_;
-  base_.resize(n * 4);
-  for (size_t i = 0; i < n; ++i) std::memcpy(&base_[i * 4], &paper, 4);
-  paint_ = base_;
-  overlay_.assign(n * 4, 0);
+  std::memcpy(paper_, &paper, 4);
+  std::vector<std::uint8_t>().swap(base_);
+  paintBase();
+  std::vector<std::uint8_t>().swap(overlay_);
   barrier_.clear();
   allowed_.clear();
-  coverage_.assign(n, 0);
+  // Coverage is all zero between strokes, so a page of the same size keeps it as it is.
+  if (oldPixels != size_t(w_) * h_) std::vector<std::uint8_t>().swap(coverage_);
   before_.clear();
   stroking_ = false;
+  edited_ = false;
   forgetHistory();
   dirty_ = {0, 0, w_, h_};
 }
 
+std::vector<std::uint8_t> PaintSurface::takePaint() {
+  std::vector<std::uint8_t> paint = std::move(paint_);
+  *this = PaintSurface();
+  return paint;
+}
+
+void PaintSurface::paintBase() {
+  if (!base_.empty()) {
+    paint_ = base_;
+  } else if (paper_[0] == paper_[1] && paper_[1] == paper_[2] && paper_[2] == paper_[3]) {
+    paint_.assign(bytes(), paper_[0]);  // white paper: one pass over fresh memory
+  } else {
+    paint_.resize(bytes());
+    for (size_t i = 0; i < paint_.size(); i += 4) std::memcpy(&paint_[i], paper_, 4);
+  }
+}
+
+bool PaintSurface::paintIsBase() const {
+  if (!base_.empty()) return paint_ == base_;
+  for (size_t i = 0; i < paint_.size(); i += 4)
+    if (std::memcmp(&paint_[i], paper_, 4) != 0) return false;
+  return true;
+}
+
 void PaintSurface::setBase(std::vector<std::uint8_t> rgba) {
-  if (rgba.size() != base_.size()) return;
+  if (rgba.size() != bytes()) return;
   base_ = std::move(rgba);
   for (size_t i = 3; i < base_.size(); i += 4) base_[i] = 255;
   paint_ = base_;
+  edited_ = false;
   dirty_ = {0, 0, w_, h_};
 }
 
 void PaintSurface::setOverlay(std::vector<std::uint8_t> rgba) {
-  if (rgba.size() != overlay_.size()) return;
+  if (rgba.size() != bytes()) return;
   overlay_ = std::move(rgba);
   barrier_ = lineBarrier(overlay_, w_, h_);
   dirty_ = {0, 0, w_, h_};
@@ -93,6 +120,7 @@ void PaintSurface::setOverlay(std::vector<std::uint8_t> rgba) {
 void PaintSurface::setPaint(const std::vector<std::uint8_t>& rgba) {
   if (rgba.size() != paint_.size()) return;
   paint_ = rgba;
+  edited_ = false;
   dirty_ = {0, 0, w_, h_};
 }
 
@@ -104,7 +132,7 @@ Rgba PaintSurface::paintAt(int x, int y) const {
 
 Rgba PaintSurface::baseAt(int x, int y) const {
   Rgba c;
-  std::memcpy(&c, &base_[index(x, y) * 4], 4);
+  std::memcpy(&c, baseRgba(index(x, y)), 4);
   return c;
 }
 
@@ -114,6 +142,7 @@ void PaintSurface::beginStroke(const Brush& brush, Vec2 p) {
   if (stroking_) endStroke();
   stroking_ = true;
   brush_ = brush;
+  if (coverage_.size() != size_t(w_) * h_) coverage_.assign(size_t(w_) * h_, 0);
   before_ = paint_;
   strokeRect_ = {};
   last_ = p;
@@ -144,7 +173,7 @@ void PaintSurface::stamp(Vec2 a, Vec2 b) {
       coverage_[i] = static_cast<std::uint8_t>(weight);
       const std::uint8_t* from = &before_[i * 4];
       std::uint8_t* to = &paint_[i * 4];
-      const std::uint8_t* target = brush_.eraser ? &base_[i * 4] : colour;
+      const std::uint8_t* target = brush_.eraser ? baseRgba(i) : colour;
       for (int k = 0; k < 3; ++k) to[k] = mix(from[k], target[k], weight);
       to[3] = 255;
       strokeRect_.add(x, y);
@@ -164,6 +193,7 @@ PixelRect PaintSurface::endStroke() {
   if (!changed) rect = {};
   if (!rect.empty()) {
     pushUndo(rect, before_);
+    edited_ = true;
     dirty_.unite(rect);
   }
   before_.clear();
@@ -242,14 +272,16 @@ int PaintSurface::fill(int x, int y, Rgba colour) {
   for (int py = rect.y0; py < rect.y1; ++py)
     for (int px = rect.x0; px < rect.x1; ++px)
       if (region[index(px, py)]) std::memcpy(&paint_[index(px, py) * 4], &colour, 4);
+  edited_ = true;
   dirty_.unite(rect);
   return changed;
 }
 
 bool PaintSurface::clear() {
-  if (stroking_ || paint_ == base_) return false;
+  if (stroking_ || paintIsBase()) return false;
   pushUndo({0, 0, w_, h_}, paint_);
-  paint_ = base_;
+  paintBase();
+  edited_ = true;
   dirty_ = {0, 0, w_, h_};
   return true;
 }
@@ -278,6 +310,7 @@ PixelRect PaintSurface::undo() {
   const PixelRect& r = step.rect;
   for (int y = r.y0; y < r.y1; ++y)
     std::memcpy(&paint_[index(r.x0, y) * 4], &step.pixels[size_t(y - r.y0) * r.width() * 4], size_t(r.width()) * 4);
+  edited_ = true;
   dirty_.unite(r);
   return r;
 }
@@ -292,6 +325,12 @@ PixelRect PaintSurface::takeDirty() {
 
 void PaintSurface::composite(const PixelRect& rect, std::vector<std::uint8_t>& out) const {
   out.resize(paint_.size());
+  if (overlay_.empty()) {
+    // Nothing drawn over the paint (paint is always opaque): the picture is the paint itself.
+    for (int y = rect.y0; y < rect.y1; ++y)
+      std::memcpy(&out[index(rect.x0, y) * 4], &paint_[index(rect.x0, y) * 4], size_t(rect.width()) * 4);
+    return;
+  }
   for (int y = rect.y0; y < rect.y1; ++y)
     for (int x = rect.x0; x < rect.x1; ++x) {
       size_t i = index(x, y) * 4;
@@ -302,6 +341,7 @@ void PaintSurface::composite(const PixelRect& rect, std::vector<std::uint8_t>& o
 }
 
 std::vector<std::uint8_t> PaintSurface::composite() const {
+  if (overlay_.empty()) return paint_;
   std::vector<std::uint8_t> out;
   composite({0, 0, w_, h_}, out);
   return out;
@@ -312,7 +352,8 @@ int PaintSurface::changedPixels(const std::vector<std::uint8_t>* mask) const {
   int n = 0;
   for (size_t i = 0, p = 0; p < paint_.size(); ++i, p += 4) {
     if (mask && !(*mask)[i]) continue;
-    int diff = std::abs(paint_[p] - base_[p]) + std::abs(paint_[p + 1] - base_[p + 1]) + std::abs(paint_[p + 2] - base_[p + 2]);
+    const std::uint8_t* base = baseRgba(i);
+    int diff = std::abs(paint_[p] - base[0]) + std::abs(paint_[p + 1] - base[1]) + std::abs(paint_[p + 2] - base[2]);
     if (diff > 24) ++n;
   }
   return n;

@@ -6,7 +6,9 @@
 //   base     what the eraser brings back (white paper, or paper with a letter's guide)
 //   paint    the child's colours, always opaque
 //   overlay  line art kept on top of the paint (colouring outlines, a letter's dashed edge)
-// The shown picture is paint with the overlay composited over it.
+// The shown picture is paint with the overlay composited over it. A blank page keeps no base and
+// no overlay (plain paper, nothing on top), so making one touches only the paint: a page is
+// megabytes a layer, and a scene builds its blank page inside one frame.
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -57,9 +59,19 @@ class PaintSurface {
   Rgba baseAt(int x, int y) const;
   bool isBarrier(int x, int y) const { return !barrier_.empty() && barrier_[index(x, y)] != 0; }
   const std::vector<std::uint8_t>& paint() const { return paint_; }
+  // The other layers as they are kept: empty when the page has none (plain paper for the base,
+  // no line art, no barrier, the pen allowed everywhere).
   const std::vector<std::uint8_t>& base() const { return base_; }
   const std::vector<std::uint8_t>& overlay() const { return overlay_; }
+  const std::vector<std::uint8_t>& barrier() const { return barrier_; }
+  const std::vector<std::uint8_t>& allowed() const { return allowed_; }
   void setPaint(const std::vector<std::uint8_t>& rgba);
+  // Whether a stroke, fill, clear or undo changed the paint since the page was set up (reset,
+  // setBase, setPaint): a page only looked at needs no counting or keeping when it is left.
+  bool edited() const { return edited_; }
+  // Gives the paint away (a page being left, whose picture is already on screen); the surface is
+  // empty, 0 x 0, afterwards.
+  std::vector<std::uint8_t> takePaint();
 
   // Strokes: points in page pixels (x right, y down). Each new point is joined to the last by a
   // round-ended segment, so a fast finger leaves no gaps. endStroke keeps one undo step when the
@@ -103,14 +115,23 @@ class PaintSurface {
     std::vector<std::uint8_t> pixels;  // the paint of `rect` before the change
   };
   size_t index(int x, int y) const { return size_t(y) * w_ + x; }
+  size_t bytes() const { return size_t(w_) * h_ * 4; }
+  const std::uint8_t* baseRgba(size_t i) const { return base_.empty() ? paper_ : &base_[i * 4]; }
+  // The paint made the base again (the page as it starts).
+  void paintBase();
+  bool paintIsBase() const;
   void stamp(Vec2 a, Vec2 b);
   void pushUndo(const PixelRect& rect, const std::vector<std::uint8_t>& before);
   bool nearestOpen(int& x, int& y) const;
 
   int w_ = 0, h_ = 0;
+  std::uint8_t paper_[4] = {255, 255, 255, 255};
+  // base_ empty: the paper colour everywhere; overlay_ empty: no line art.
   std::vector<std::uint8_t> base_, paint_, overlay_, barrier_, allowed_;
+  bool edited_ = false;
   // Stroke state: the paint before the stroke and the strongest coverage each pixel got, so
-  // overlapping segments of one stroke do not darken their soft edges twice.
+  // overlapping segments of one stroke do not darken their soft edges twice (all zero between
+  // strokes; made at the first stroke).
   bool stroking_ = false;
   Brush brush_;
   Vec2 last_;

@@ -36,32 +36,34 @@ void splitTracingArt(const std::vector<std::uint8_t>& art, Rgba paper, std::vect
   }
 }
 
-void TracingBook::preparePage(PaintSurface& surface, Sprite& art) {
-  auto pixels = artPixels(engine(), art, surface.width(), surface.height());
-  if (pixels.empty()) {
-    logError("tracing page \"" + art.id + "\" has no pixels");
-    shape_.clear();
-    shapePixels_ = 0;
-    return;
-  }
-  // The layers are moved in, and the art let go of before the pen's reach is worked out: a
-  // page is several megabytes a layer.
-  std::vector<std::uint8_t> base, overlay;
-  splitTracingArt(pixels, surface.baseAt(0, 0), base, overlay, shape_);
-  std::vector<std::uint8_t>().swap(pixels);
-  surface.setBase(std::move(base));
-  surface.setOverlay(std::move(overlay));
-  surface.setAllowed(nearShape(shape_, surface.width(), surface.height(), reach, fade));
-  shapePixels_ = static_cast<int>(std::count(shape_.begin(), shape_.end(), 1));
+PaintBook::PageMaker TracingBook::pageMaker() const {
+  return [reach = reach, fade = fade](std::vector<std::uint8_t> pixels, PreparedPage& page) {
+    // The layers are moved in, and the art let go of before the pen's reach is worked out: a
+    // page is several megabytes a layer.
+    PaintSurface& surface = page.surface;
+    std::vector<std::uint8_t> base, overlay;
+    splitTracingArt(pixels, surface.baseAt(0, 0), base, overlay, page.figure);
+    std::vector<std::uint8_t>().swap(pixels);
+    surface.setBase(std::move(base));
+    surface.setOverlay(std::move(overlay));
+    surface.setAllowed(nearShape(page.figure, surface.width(), surface.height(), reach, fade));
+    page.figurePixels = static_cast<int>(std::count(page.figure.begin(), page.figure.end(), 1));
+  };
+}
+
+void TracingBook::pageLanded(PreparedPage& page) {
+  shape_ = std::move(page.figure);
+  shapePixels_ = page.figurePixels;
+  coloredOnLanding_ = page.figureColored;
 }
 
 void TracingBook::pageShown() {
   // A page coloured earlier in this visit does not cheer again.
-  done_ = shapePixels_ > 0 && coloredShare() >= doneShare;
+  done_ = shapePixels_ > 0 && static_cast<float>(coloredOnLanding_) / shapePixels_ >= doneShare;
 }
 
 void TracingBook::pointerDown() {
-  if (!paper() || dialogOpen()) return;
+  if (!paper() || dialogOpen() || !pageReady()) return;
   paper()->surface().beginStroke(currentBrush(), paper()->pointerOnPage());
 }
 

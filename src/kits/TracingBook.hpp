@@ -32,7 +32,8 @@ class TracingBook : public PaintBook {
 
  protected:
   const char* kitName() const override { return "tracing"; }
-  void preparePage(PaintSurface& surface, Sprite& art) override;
+  PageMaker pageMaker() const override;
+  void pageLanded(PreparedPage& page) override;
   void pageShown() override;
   void afterUndo() override { checkDone(); }
 
@@ -40,6 +41,7 @@ class TracingBook : public PaintBook {
   void checkDone();
   std::vector<std::uint8_t> shape_;  // 1 where the letter is
   int shapePixels_ = 0;
+  int coloredOnLanding_ = 0;  // of them, those the kept colours covered when the page landed
   bool done_ = false;
 };
 
