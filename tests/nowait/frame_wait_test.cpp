@@ -222,6 +222,20 @@ class Pilot {
   std::vector<std::string> lines_;
 };
 
+struct Leg {
+  std::vector<const char*> taps;
+  const char* scene;
+};
+const Leg kRoute[] = {
+    {{"TopTrain/ClinicCar/Button"}, "clinic"},
+    {{"TopTrain/SpotCar/Button", "Canvas/AnimalPanel/Grid/7"}, "spot"},
+    {{"TopTrain/JigsawCar/Button", "Canvas/AnimalPanel/Grid/7"}, "jigsaw"},
+    {{"BottomTrain/ColoringCar/Button"}, "coloring"},
+    {{"BottomTrain/DrawingCar/Button"}, "drawing"},
+    {{"BottomTrain/PersianLettersCar/Button", "Canvas/PersianLettersMenu/Book"}, "tracingBook"},
+    {{"BottomTrain/PersianLettersCar/Button", "Canvas/PersianLettersMenu/Grid/Item1"}, "abecor1"},
+};
+
 long countMatching(const std::vector<std::string>& lines, const std::string& pattern) {
   const std::regex re(pattern);
   return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_search(l, re); });
@@ -266,23 +280,29 @@ TEST_F(FrameLoop, NeverWaitsForHangingRequestsOrASlowDisk) {
     GameApp app;
     std::string error;
     ASSERT_TRUE(app.init(options, error)) << error;
-    // Headless runs wait for a background scene read so frame numbers repeat; a run paced in
-    // real time must not, like the window.
+    // Headless runs wait for a background scene read and do long work in the frame, so frame
+    // numbers repeat; a run paced in real time must not, like the window.
     app.engine().waitForLoads = false;
+    app.engine().workInBackground = true;
 
     const long syncsBefore = disk_.syncsEverywhere();
     const long mainSyncsBefore = SlowDisk::callsOfThisThread().syncs;
     ASSERT_TRUE(app.start(error)) << error;
     Pilot pilot(app);
     pilot.wait(6);  // the logo for five seconds, then home until its trains have stopped
-    EXPECT_TRUE(pilot.tap("TopTrain/ClinicCar/Button")) << app.engine().sceneName();
-    pilot.wait(1.2);
-    pilot.back();
-    pilot.wait(1.2);
-    EXPECT_TRUE(pilot.tap("TopTrain/SpotCar/Button")) << app.engine().sceneName();
-    pilot.wait(0.8);
-    EXPECT_TRUE(pilot.tap("Canvas/AnimalPanel/Grid/7")) << app.engine().sceneName();
-    pilot.wait(1.5);
+    // Each leg taps its way from home into an activity, stays a moment and goes back: the
+    // scenes that cut, prepare or decode pictures when they start are all on the way.
+    for (const Leg& leg : kRoute) {
+      for (const char* path : leg.taps) {
+        EXPECT_TRUE(pilot.tap(path)) << path << " in " << app.engine().sceneName();
+        pilot.wait(0.8);
+      }
+      pilot.wait(1.2);
+      EXPECT_EQ(app.engine().sceneName(), leg.scene);
+      pilot.back();
+      pilot.wait(1.2);
+      EXPECT_EQ(app.engine().sceneName(), "home") << "back from " << leg.scene;
+    }
     EXPECT_EQ(SlowDisk::callsOfThisThread().syncs - mainSyncsBefore, 0) << "the frame thread flushed the disk";
     syncsElsewhere = disk_.syncsEverywhere() - syncsBefore;
     frames = std::move(pilot.frames);
@@ -291,7 +311,8 @@ TEST_F(FrameLoop, NeverWaitsForHangingRequestsOrASlowDisk) {
   }
   // The run did what it claims: the scenes loaded, requests hung until they timed out, the
   // store was written from frames and flushed elsewhere.
-  for (const char* scene : {"home", "clinic", "spot"}) EXPECT_EQ(countMatching(traced, std::string(" scene ") + scene + "$"), scene == std::string("home") ? 2 : 1) << scene;
+  EXPECT_EQ(countMatching(traced, " scene home$"), std::size(kRoute) + 1);
+  for (const Leg& leg : kRoute) EXPECT_EQ(countMatching(traced, " scene " + std::string(leg.scene) + "$"), 1) << leg.scene;
   EXPECT_GE(countMatching(traced, " request "), 4);
   EXPECT_GE(countMatching(traced, " response .* error Timeout was reached"), 2);
   EXPECT_EQ(countMatching(traced, " response .* ok$"), 0);
