@@ -1,7 +1,7 @@
 // The frame loop never waits. The real game runs headless, paced at 60 frames a second of real
-// time, from the logo through the home screen into the clinic, back, and into spot the
-// difference (loads through the loading screen), while every web request hangs until its
-// time-out and the disk takes 50 ms for each flush. Every frame's wall time (the engine's frame
+// time and doing its long work on worker threads like the window, from the logo through the
+// home screen into each activity that prepares pictures when it starts and back, while every
+// web request hangs until its time-out and the disk takes 50 ms for each flush. Every frame's wall time (the engine's frame
 // plus the app's work in it, the pacing sleep excluded) must stay under 20 ms, and the frame
 // thread must never have called fsync.
 #include <gtest/gtest.h>
