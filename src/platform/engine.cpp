@@ -177,6 +177,7 @@ GameObject* Engine::findObject(const std::string& path) const {
 
 void Engine::rebuildLists() const {
   if (!structureDirty_) return;
+  startsPending_ = true;
   allComponents_.clear();
   for (auto& [type, list] : byType_) list.clear();
   colliders_.clear();
@@ -223,6 +224,7 @@ void Engine::forEachLive(const std::function<bool(Component*)>& fn) const {
 }
 
 void Engine::activateTree(GameObject* root) {
+  startsPending_ = true;
   // awake then onEnable, component by component, in hierarchy order.
   std::vector<GameObject*> st{root};
   while (!st.empty()) {
@@ -270,6 +272,7 @@ void Engine::objectDeactivated(GameObject* o) {
 }
 
 void Engine::componentEnabledChanged(Component* c) {
+  startsPending_ = true;
   if (building_ || !c->object_->activeInHierarchy()) return;
   if (c->enabled_ && !c->enabledSeen_) {
     if (!c->awoken_) {
@@ -285,6 +288,7 @@ void Engine::componentEnabledChanged(Component* c) {
 }
 
 void Engine::componentAdded(Component* c) {
+  startsPending_ = true;
   structureDirty_ = true;
   if (building_ || !c->object_->activeInHierarchy()) return;
   c->awoken_ = true;
@@ -363,7 +367,10 @@ void Engine::frame(const InputState& in, float dt) {
 
 void Engine::runStarts() {
   rebuildLists();
-  if (unstarted_.empty()) return;
+  // Components that were not live stay in the list; only something coming alive can start
+  // them, so a frame after none did skips the walk (a home screen has hundreds waiting).
+  if (unstarted_.empty() || !startsPending_) return;
+  startsPending_ = false;
   std::vector<Component*> snapshot = unstarted_;
   for (Component* c : snapshot) {
     if (!HandleTable::resolve(c->handle()) || c->started_ || !c->isLive()) continue;

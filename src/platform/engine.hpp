@@ -292,6 +292,7 @@ class Engine {
   mutable std::vector<Rigidbody*> bodies_;
   mutable std::vector<Animator*> animators_;
   mutable std::vector<Component*> unstarted_;
+  mutable bool startsPending_ = true;  // something may have come alive since the last starts
 
   struct Delayed {
     Handle object;
