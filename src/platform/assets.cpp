@@ -311,6 +311,16 @@ int Assets::landDecodedPictures() {
 
 int Assets::picturesDecoding() const { return decoder_ ? decoder_->pending() : 0; }
 
+namespace {
+// A rectangle of a decoded picture, which the caller has checked lies inside it.
+Pixels cutRect(const Texture& t, int x, int y, int w, int h) {
+  Pixels out{w, h, std::vector<unsigned char>(size_t(w) * h * 4)};
+  for (int row = 0; row < h; ++row)
+    std::memcpy(&out.rgba[size_t(row) * w * 4], &t.rgba[(size_t(y + row) * t.width + x) * 4], size_t(w) * 4);
+  return out;
+}
+}  // namespace
+
 PictureSource Assets::pictureSource(const Sprite& s) const {
   PictureSource source;
   source.id_ = s.id;
@@ -325,9 +335,7 @@ PictureSource Assets::pictureSource(const Sprite& s) const {
     if (s.x < 0 || s.y < 0 || w <= 0 || h <= 0 || s.x + w > t.width || s.y + h > t.height ||
         t.rgba.size() < size_t(t.width) * t.height * 4)
       return source;
-    source.copied_ = {w, h, std::vector<unsigned char>(size_t(w) * h * 4)};
-    for (int row = 0; row < h; ++row)
-      std::memcpy(&source.copied_.rgba[size_t(row) * w * 4], &t.rgba[(size_t(s.y + row) * t.width + s.x) * 4], size_t(w) * 4);
+    source.copied_ = cutRect(t, s.x, s.y, w, h);
     return source;
   }
   if (auto it = spriteFiles_.find(t.id); it != spriteFiles_.end()) {
@@ -365,9 +373,7 @@ bool PictureSource::read(Pixels& out, std::string& error) const {
     out = {w, h, std::move(t->rgba)};
     return true;
   }
-  out = {w, h, std::vector<unsigned char>(size_t(w) * h * 4)};
-  for (int row = 0; row < h; ++row)
-    std::memcpy(&out.rgba[size_t(row) * w * 4], &t->rgba[(size_t(y_ + row) * t->width + x_) * 4], size_t(w) * 4);
+  out = cutRect(*t, x_, y_, w, h);
   return true;
 }
 
